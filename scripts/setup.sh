@@ -2,15 +2,21 @@
 # Installs what building, running and testing need, from Debian's packages only.
 # Safe to run again: it installs only what is missing.
 set -euo pipefail
+. "$(dirname "$0")/platform.sh"
 
 packages=(
   cmake ninja-build g++ make python3
   mingw-w64 g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
-  wine wine64 wine32:i386 fonts-wine
+  wine wine64 fonts-wine
   xvfb xdotool x11-utils imagemagick
   chromium
   googletest libgtest-dev libgmock-dev libbenchmark-dev
 )
+
+# The 32-bit Wine loader only where 32-bit programs run (it needs the i386 architecture).
+win32_packages=()
+qb_win32_runs && win32_packages=(wine32:i386)
+packages+=("${win32_packages[@]}")
 
 missing=()
 for p in "${packages[@]}"; do
@@ -22,7 +28,7 @@ sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 
 echo "Installing: ${missing[*]}"
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
+if [ ${#win32_packages[@]} -gt 0 ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
   "${sudo_cmd[@]}" dpkg --add-architecture i386
 fi
 export DEBIAN_FRONTEND=noninteractive
