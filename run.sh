@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the shipped 32-bit main edition and runs the whole job under
+# Installs what is missing, builds the shipped 32-bit main edition (the 64-bit one where this
+# machine cannot run 32-bit programs, or with QUILLBORNE_NO_WIN32=1) and runs the whole job under
 # Wine in a prefix of its own (~/.local/share/quillborne/wineprefix, made on the first run):
 # the stand-in analysis service receives the scans (database ~/.local/share/quillborne/
 # scans.sqlite) and shows them decoded at http://127.0.0.1:<port>/scans/<n>.
@@ -15,9 +16,18 @@ cd "$(dirname "$0")"
 repo=$PWD
 
 ./scripts/setup.sh
-./scripts/build.sh win32
+. "$repo/scripts/platform.sh"
+# The shipped build is the 32-bit one; where 32-bit programs cannot run, the 64-bit one runs, and
+# every Wine command goes to the 64-bit loader.
+preset=win32
+if ! qb_win32_runs; then
+  preset=win64
+  qb_select_wine
+  echo "Running the 64-bit build (build/win64): $(qb_no_win32_reason)."
+fi
+./scripts/build.sh "$preset"
 
-exe="$repo/build/win32/Quillborne.exe"
+exe="$repo/build/$preset/Quillborne.exe"
 data_dir="${XDG_DATA_HOME:-$HOME/.local/share}/quillborne"
 export WINEPREFIX="$data_dir/wineprefix" WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"  # no Mono/Gecko installer prompts
@@ -25,7 +35,7 @@ mkdir -p "$data_dir"
 run_dir=$(mktemp -d "${TMPDIR:-/tmp}/quillborne-run.XXXXXX")
 
 # The address the build's page posts to; the stand-in service listens on its port.
-address=$(sed -n 's/^QB_SERVICE_BASE_ADDRESS:STRING=//p' "$repo/build/win32/CMakeCache.txt")
+address=$(sed -n 's/^QB_SERVICE_BASE_ADDRESS:STRING=//p' "$repo/build/$preset/CMakeCache.txt")
 address=${address:-http://127.0.0.1:47811}
 port=${address##*:}
 port=${port%%/*}

@@ -63,12 +63,24 @@ foreach(src IN LISTS tool_sources)
   endif()
 endforeach()
 
+# The programs and tools the tests start or read (version_strings_test reads Quillborne.exe, the
+# GUI tests start all of them): building any Wine test target builds them too.
+foreach(suite shared main portable editions)
+  if(TARGET wine_${suite}_tests)
+    add_dependencies(wine_${suite}_tests Quillborne quillborne_portable)
+    foreach(src IN LISTS tool_sources)
+      get_filename_component(name "${src}" NAME_WE)
+      add_dependencies(wine_${suite}_tests ${name})
+    endforeach()
+  endif()
+endforeach()
+
 # GUI and end-to-end tests: shell scripts that start the real programs under Xvfb.
 file(GLOB gui_tests CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/gui/*_test.sh")
 foreach(script IN LISTS gui_tests)
   get_filename_component(name "${script}" NAME_WE)
   add_test(NAME "${CMAKE_SYSTEM_PROCESSOR}.gui.${name}" COMMAND bash "${script}")
   set_tests_properties("${CMAKE_SYSTEM_PROCESSOR}.gui.${name}" PROPERTIES
-    RUN_SERIAL TRUE TIMEOUT 300
+    RUN_SERIAL TRUE TIMEOUT 300 SKIP_RETURN_CODE 77
     ENVIRONMENT "QB_BIN=${CMAKE_BINARY_DIR};QB_SRC=${CMAKE_SOURCE_DIR};QB_SERVICE_BASE_ADDRESS=${QB_SERVICE_BASE_ADDRESS}")
 endforeach()

@@ -1,5 +1,8 @@
 # Sourced by test.sh and run.sh: a private X display and a throw-away Wine prefix for this run.
 # Sets DISPLAY (unless QB_USE_DISPLAY keeps the user's), WINEPREFIX and QB_RUN_DIR; removes them on exit.
+# Where 32-bit programs cannot run, every Wine command goes to the 64-bit loader (platform.sh).
+. "$(dirname "${BASH_SOURCE[0]}")/platform.sh"
+qb_select_wine
 
 qb_free_display() {
   local n

@@ -21,6 +21,10 @@
 #   qb_e2e_unix_path WINPATH     the prefix's Linux path of a Windows path
 #   QB_E2E_LEFTOVERS+=(PATH)     files and folders the clean-up removes
 
+# Every Wine command to the 64-bit loader where 32-bit programs cannot run.
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/platform.sh"
+qb_select_wine
+
 : "${QB_SRC:=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
 
 QB_E2E_LEFTOVERS=()

@@ -7,6 +7,9 @@ set -euo pipefail
 : "${WINEPREFIX:?WINEPREFIX is not set: run the GUI tests through ./test.sh}"
 : "${QB_BIN:?QB_BIN is not set: run the GUI tests through ctest}"
 export WINEDEBUG="${WINEDEBUG:--all}"
+# Every Wine command to the 64-bit loader where 32-bit programs cannot run.
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/platform.sh"
+qb_select_wine
 
 QB_PROBE="$QB_BIN/qb_window_probe.exe"
 QB_EXE="$QB_BIN/Quillborne.exe"
