@@ -106,6 +106,7 @@ prepare_prefix() {
     wineboot -i >/dev/null 2>&1
     wineserver -w
   fi
+  . "$repo/scripts/prefix-fonts.sh" && qb_prepare_prefix_fonts
   # A prefix without Gecko has no ".html" association: give it the one whose "open" runs
   # winebrowser, which hands the page to a browser.
   local ext

@@ -6,6 +6,12 @@
 //   qb_window_probe text <title> <id> [class]    the text of one child control
 //   qb_window_probe press <title> <id> [class]   clicks a button of the window (BM_CLICK)
 //   qb_window_probe close <title> [class]        asks the window to close (WM_CLOSE)
+//   qb_window_probe fit <title> <id> <face> <px> <weight>
+//                                                "<text width> <client width> <face>": the width
+//                                                of a child's text in that font (a window's own
+//                                                font handle is of no use in another process)
+//                                                beside the child's width, and the face Wine
+//                                                chose for the name
 //   qb_window_probe watch <title> <ms> <other>   waits for <title> to be shown then hidden again;
 //                                                prints "watching", then "shown other=enabled|
 //                                                disabled" and "hidden"
@@ -122,6 +128,28 @@ int Watch(const char* title, int milliseconds, const char* other) {
   return 1;
 }
 
+// The child's one-line text measured in a font made as the programs make theirs.
+int Fit(HWND child, const char* face, int pixels, int weight) {
+  HFONT font = ::CreateFontA(-pixels, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                             DEFAULT_PITCH | FF_DONTCARE, face);
+  HDC dc = ::GetDC(nullptr);
+  if (!font || !dc) return 1;
+  HGDIOBJ old = ::SelectObject(dc, font);
+  const std::string text = TextOf(child);
+  SIZE extent{};
+  ::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  char chosen[LF_FACESIZE] = {};
+  ::GetTextFaceA(dc, sizeof chosen, chosen);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(nullptr, dc);
+  ::DeleteObject(font);
+  RECT client{};
+  ::GetClientRect(child, &client);
+  std::printf("%ld %ld %s\n", extent.cx, client.right, chosen);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -161,6 +189,12 @@ int main(int argc, char** argv) {
     if (!window) return 1;
     ::PostMessageA(window, WM_CLOSE, 0, 0);
     return 0;
+  }
+  if (command == "fit" && argc == 7) {
+    HWND window = FindTop(title, nullptr, true);
+    HWND child = window ? ::GetDlgItem(window, std::atoi(argv[3])) : nullptr;
+    if (!child) return 1;
+    return Fit(child, argv[4], std::atoi(argv[5]), std::atoi(argv[6]));
   }
   if (command == "text" && argc >= 4) {
     HWND window = FindTop(title, argc > 4 ? argv[4] : nullptr, true);
