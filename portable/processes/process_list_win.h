@@ -1,0 +1,11 @@
+#pragma once
+#include <string>
+
+#include "portable/app/scan_progress.h"
+
+namespace qbp {
+
+// The process list of the running system (see process_list.h), traced into the progress.
+std::wstring GetProcessList(ScanProgress& progress);
+
+}  // namespace qbp

@@ -1,0 +1,24 @@
+#pragma once
+// A ScanProgress that keeps what the process list reports, for the tests of its adapters.
+#include <string>
+#include <vector>
+
+#include "portable/app/scan_progress.h"
+
+namespace qbp_test {
+
+class TraceRecorder : public qbp::ScanProgress {
+ public:
+  void SetStatus(const std::wstring& text) override { statuses.push_back(text); }
+  void WriteLog(const std::wstring& message) override { logs.push_back(message); }
+  void AppendTrace(const std::wstring& line) override { trace.push_back(line); }
+  void DoEvents() override { ++doEvents; }
+  bool StopRequested() const override { return false; }
+
+  std::vector<std::wstring> statuses;
+  std::vector<std::wstring> logs;
+  std::vector<std::wstring> trace;
+  int doEvents = 0;
+};
+
+}  // namespace qbp_test
