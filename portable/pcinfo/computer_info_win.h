@@ -1,0 +1,16 @@
+#pragma once
+// The computer information block of this computer, through WMI monikers.
+#include <string>
+
+#include "portable/app/scan_progress.h"
+
+namespace qbp {
+
+// GetComputerInfo over WMI on this computer, with the system fall-backs.
+std::wstring GetComputerInfo(ScanProgress& progress);
+// GetComputerModel over root\WMI on this computer.
+std::wstring GetComputerModel();
+// GetComputerModelV2 over root\CIMV2 on this computer.
+std::wstring GetComputerModelV2();
+
+}  // namespace qbp

@@ -1,0 +1,12 @@
+#pragma once
+// The hardware serial of this computer.
+#include <string>
+
+#include "portable/app/scan_progress.h"
+
+namespace qbp {
+
+// A MAC text, a disk serial or "123456"; never empty. Logs its start and end.
+std::wstring GetHWSerial(ScanProgress& progress);
+
+}  // namespace qbp

@@ -1,0 +1,44 @@
+#include "portable/pcinfo/pc_info_win.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "portable/support/cls_registry_win.h"
+#include "shared/win/ansi_win.h"
+
+namespace qbp {
+
+std::wstring GetLocalComputerName() {
+  char name[512] = {};
+  DWORD length = sizeof name;
+  if (!::GetComputerNameA(name, &length)) return {};
+  return qb::win::FromAnsi(std::string(name, std::min<DWORD>(length, sizeof name - 1)));
+}
+
+std::wstring GetWindowsProductName() {
+  const RegistryValue value =
+      clsRegistry().LoadValue(L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion", L"ProductName",
+                              std::wstring(), L"HKEY_LOCAL_MACHINE");
+  if (const auto* text = std::get_if<std::wstring>(&value)) return *text;
+  if (const auto* number = std::get_if<std::uint32_t>(&value)) return std::to_wstring(*number);
+  return {};
+}
+
+bool IsWow64Using(IsWow64ProcessFunction isWow64Process) {
+  if (!isWow64Process) return false;
+  int wow64 = FALSE;
+  if (!isWow64Process(::GetCurrentProcess(), &wow64)) return false;
+  return wow64 != FALSE;
+}
+
+bool IsWow64() {
+  const HMODULE kernel32 = ::GetModuleHandleA("kernel32");  // always loaded; not to be freed
+  if (!kernel32) return false;
+  const FARPROC function = ::GetProcAddress(kernel32, "IsWow64Process");
+  return IsWow64Using(reinterpret_cast<IsWow64ProcessFunction>(reinterpret_cast<void*>(function)));
+}
+
+}  // namespace qbp

@@ -1,0 +1,33 @@
+#pragma once
+// The computer block's fall-backs for when WMI cannot be reached (modPCInfo), and IsWow64.
+#include <string>
+
+#include "portable/pcinfo/computer_info.h"
+
+namespace qbp {
+
+// The computer's NetBIOS name from GetComputerNameA, or "" when the call fails.
+std::wstring GetLocalComputerName();
+
+// HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Windows NT\CurrentVersion, value ProductName, or "".
+std::wstring GetWindowsProductName();
+
+// Signature of kernel32's IsWow64Process.
+using IsWow64ProcessFunction = int(__stdcall*)(void* process, int* wow64);
+
+// Whether this process runs under WOW64, asking the given IsWow64Process; false without one
+// or when it fails.
+bool IsWow64Using(IsWow64ProcessFunction isWow64Process);
+
+// IsWow64Using with IsWow64Process looked up in kernel32 now.
+bool IsWow64();
+
+// The three functions above.
+class SystemComputerFallbacks : public ComputerFallbacks {
+ public:
+  std::wstring LocalComputerName() const override { return GetLocalComputerName(); }
+  std::wstring WindowsProductName() const override { return GetWindowsProductName(); }
+  bool IsWow64() const override { return qbp::IsWow64(); }
+};
+
+}  // namespace qbp

@@ -1,0 +1,28 @@
+#pragma once
+// A scan progress for the computer block and hardware serial tests: keeps the log entries and
+// status texts, counts yields, and finds the stop flag set from a given yield on.
+#include <string>
+#include <vector>
+
+#include "portable/app/scan_progress.h"
+
+namespace qbp::pcinfo_wine_testing {
+
+class RecordingProgress : public ScanProgress {
+ public:
+  explicit RecordingProgress(int stopFromYield = 0) : stopFromYield_(stopFromYield) {}
+
+  void SetStatus(const std::wstring& text) override { statuses.push_back(text); }
+  void WriteLog(const std::wstring& message) override { logs.push_back(message); }
+  void AppendTrace(const std::wstring& line) override { traces.push_back(line); }
+  void DoEvents() override { ++yields; }
+  bool StopRequested() const override { return stopFromYield_ > 0 && yields >= stopFromYield_; }
+
+  std::vector<std::wstring> statuses, logs, traces;
+  int yields = 0;
+
+ private:
+  int stopFromYield_;
+};
+
+}  // namespace qbp::pcinfo_wine_testing
