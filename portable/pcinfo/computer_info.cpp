@@ -100,7 +100,7 @@ class ComputerBlock {
       Assign(caption_, PropertyText(item, L"Caption"));
       Assign(version_, PropertyText(item, L"Version"));
       Assign(memory_, PropertyText(item, L"MaxProcessMemorySize"));
-      architecture_ = fallbacks_.IsWow64() ? L"64bits" : L"32bits";
+      architecture_ = fallbacks_.Is64BitProcess() || fallbacks_.IsWow64() ? L"64bits" : L"32bits";
     });
   }
 

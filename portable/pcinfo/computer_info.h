@@ -15,6 +15,8 @@ class ComputerFallbacks {
   virtual std::wstring LocalComputerName() const = 0;   // GetLocalComputerName
   virtual std::wstring WindowsProductName() const = 0;  // GetWindowsProductName
   virtual bool IsWow64() const = 0;                     // IsWow64
+  // A 64-bit build runs only on 64-bit Windows, where it is never under WOW64.
+  virtual bool Is64BitProcess() const = 0;
 };
 
 // The block: lines "bios=", "CSName=", "Caption=", "Version=", "MaxProcessMemorySize=",

@@ -28,6 +28,7 @@ class SystemComputerFallbacks : public ComputerFallbacks {
   std::wstring LocalComputerName() const override { return GetLocalComputerName(); }
   std::wstring WindowsProductName() const override { return GetWindowsProductName(); }
   bool IsWow64() const override { return qbp::IsWow64(); }
+  bool Is64BitProcess() const override { return sizeof(void*) == 8; }
 };
 
 }  // namespace qbp

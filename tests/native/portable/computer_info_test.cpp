@@ -21,13 +21,16 @@ const qbp::WmiValue Null{};
 
 class Fallbacks : public qbp::ComputerFallbacks {
  public:
-  explicit Fallbacks(bool wow64 = true) : wow64_(wow64) {}
+  explicit Fallbacks(bool wow64 = true, bool process64Bit = false)
+      : wow64_(wow64), process64Bit_(process64Bit) {}
   std::wstring LocalComputerName() const override { return L"NETBIOS-NAME"; }
   std::wstring WindowsProductName() const override { return L"Windows 7 Ultimate"; }
   bool IsWow64() const override { return wow64_; }
+  bool Is64BitProcess() const override { return process64Bit_; }
 
  private:
   bool wow64_;
+  bool process64Bit_;
 };
 
 // root\cimv2 of an ordinary desktop; root\WMI without firmware description.
@@ -66,6 +69,15 @@ TEST_P(ComputerBlock, IsComposedExactly) {
   FakeWmi wmi(GetParam().wmi, journal);
   RecordingProgress progress(journal);
   EXPECT_EQ(qbp::GetComputerInfo(wmi, Fallbacks(GetParam().wow64), progress), GetParam().block);
+}
+
+// The 64-bit build is never under WOW64, yet its Windows is 64-bit.
+TEST(ComputerBlockArchitecture, A64BitProcessReports64Bits) {
+  Journal journal;
+  FakeWmi wmi({}, journal);
+  RecordingProgress progress(journal);
+  const std::wstring block = qbp::GetComputerInfo(wmi, Fallbacks(false, true), progress);
+  EXPECT_NE(block.find(L"\r\nOSArchitecture=64bits"), std::wstring::npos) << block.size();
 }
 
 FakeNamespace With(FakeNamespace base, const std::wstring& query, FakeQuery answer) {

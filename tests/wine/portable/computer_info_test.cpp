@@ -63,7 +63,7 @@ TEST_F(ComputerInfoHere, IsAWellFormedBlockWithThisComputersName) {
   const std::string block = qb::win::ToAnsi(qbp::GetComputerInfo(progress));
   std::cout << "GetComputerInfo:" << block << "\n";
 
-  const std::string architecture = !kProcess64Bit && WindowsIs64Bit() ? "64bits" : "32bits";
+  const std::string architecture = kProcess64Bit || WindowsIs64Bit() ? "64bits" : "32bits";
   const std::regex shape("(\r\nbios=[^\r\n]*)*"
                          "\r\nCSName=" + ComputerNameA() +
                          "\r\nCaption=[^\r\n]+\r\nVersion=[^\r\n]+"
