@@ -39,7 +39,7 @@ std::wstring DeviceManagerApi::GetDriverReport() {
   for (std::uint32_t index = 0; list->SelectDevice(index); ++index) {
     DeviceFields device;
     if (!ReadDevice(*list, device)) continue;
-    report += ReportRecord(++reported, device);
+    AppendReportRecord(report, ++reported, device);
     if (!device.infName.empty()) anyInf = true;
   }
   progress_.WriteLog(L"Finishing getting drivers");

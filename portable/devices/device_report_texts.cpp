@@ -31,27 +31,26 @@ std::wstring DeviceIdFromList(const std::wstring& hardwareIdList) {
   return comma == std::wstring::npos ? std::wstring() : hardwareIdList.substr(0, comma + 1);
 }
 
-std::wstring ReportRecord(std::uint64_t number, const DeviceFields& device) {
-  const std::wstring fields[] = {
-      device.name,
-      device.driverVersion,
-      device.provider,
-      device.driverDate,
-      TrimBlanks(device.deviceId),
-      TrimBlanks(device.deviceId + L"\\" + device.driverKey),
-      device.className,
-      device.infName,
-      device.hardwareIds,
-      device.compatibleIds,
-      device.matchingDeviceId,
-      std::to_wstring(device.problem),
-  };
-  std::wstring record = L"\r\ndriver_" + std::to_wstring(number) + L"=";
-  for (std::size_t i = 0; i < std::size(fields); ++i) {
-    if (i > 0) record += kFieldSeparator;
-    record += fields[i];
+void AppendReportRecord(std::wstring& report, std::uint64_t number, const DeviceFields& device) {
+  const std::wstring* const fields[] = {
+      &device.name, &device.driverVersion, &device.provider, &device.driverDate};
+  report += L"\r\ndriver_";
+  report += std::to_wstring(number);
+  report += L"=";
+  for (const std::wstring* field : fields) {
+    report += *field;
+    report += kFieldSeparator;
   }
-  return record;
+  report += TrimBlanks(device.deviceId);
+  report += kFieldSeparator;
+  report += TrimBlanks(device.deviceId + L"\\" + device.driverKey);
+  for (const std::wstring* field : {&device.className, &device.infName, &device.hardwareIds,
+                                    &device.compatibleIds, &device.matchingDeviceId}) {
+    report += kFieldSeparator;
+    report += *field;
+  }
+  report += kFieldSeparator;
+  report += std::to_wstring(device.problem);
 }
 
 std::vector<std::wstring> DeviceTraceLines(const DeviceFields& device) {

@@ -36,8 +36,8 @@ std::wstring ListForm(const std::wstring& multiString);
 // The list up to and including its first comma; "" when it has none.
 std::wstring DeviceIdFromList(const std::wstring& hardwareIdList);
 
-// CR LF, "driver_<number>=" and the twelve fields joined by "[;]".
-std::wstring ReportRecord(std::uint64_t number, const DeviceFields& device);
+// Appends CR LF, "driver_<number>=" and the twelve fields joined by "[;]" to the report.
+void AppendReportRecord(std::wstring& report, std::uint64_t number, const DeviceFields& device);
 
 // The ten labelled trace lines of a reported device, "HWID: " to "ErrorCode:".
 std::vector<std::wstring> DeviceTraceLines(const DeviceFields& device);

@@ -73,8 +73,9 @@ class FakeDeviceSource : public qbp::DeviceSource {
 
   std::wstring ReadMachineValue(const std::wstring& keyPath,
                                 const std::wstring& valueName) override {
-    registryReads.push_back(keyPath + L"|" + valueName);
-    const auto found = machineValues.find(keyPath + L"|" + valueName);
+    const std::wstring entry = keyPath + L"|" + valueName;
+    if (recordRegistryReads) registryReads.push_back(entry);
+    const auto found = machineValues.find(entry);
     return found == machineValues.end() ? std::wstring() : found->second;
   }
 
@@ -95,6 +96,7 @@ class FakeDeviceSource : public qbp::DeviceSource {
   std::vector<FakeDevice> devices;
   std::unordered_map<std::wstring, std::wstring> machineValues;  // "<key path>|<value name>"
   std::vector<std::wstring> registryReads;
+  bool recordRegistryReads = true;
   bool opens = true;
   int openLists = 0;
   int closedLists = 0;
