@@ -1,6 +1,5 @@
 #pragma once
 // A device source made of plain values, and a scan progress that records what it is told.
-// Used by the device report's tests and its benchmark.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -74,7 +73,7 @@ class FakeDeviceSource : public qbp::DeviceSource {
   std::wstring ReadMachineValue(const std::wstring& keyPath,
                                 const std::wstring& valueName) override {
     const std::wstring entry = keyPath + L"|" + valueName;
-    if (recordRegistryReads) registryReads.push_back(entry);
+    registryReads.push_back(entry);
     const auto found = machineValues.find(entry);
     return found == machineValues.end() ? std::wstring() : found->second;
   }
@@ -96,7 +95,6 @@ class FakeDeviceSource : public qbp::DeviceSource {
   std::vector<FakeDevice> devices;
   std::unordered_map<std::wstring, std::wstring> machineValues;  // "<key path>|<value name>"
   std::vector<std::wstring> registryReads;
-  bool recordRegistryReads = true;
   bool opens = true;
   int openLists = 0;
   int closedLists = 0;
