@@ -12,11 +12,11 @@
 
 namespace {
 
-using qbp_test::FakeDevice;
-using qbp_test::FakeDeviceSource;
-using qbp_test::MultiSzProperty;
-using qbp_test::RecordingProgress;
-using qbp_test::SzProperty;
+using qbp_devices_test::FakeDevice;
+using qbp_devices_test::FakeDeviceSource;
+using qbp_devices_test::MultiSzProperty;
+using qbp_devices_test::RecordingProgress;
+using qbp_devices_test::SzProperty;
 using Lines = std::vector<std::wstring>;
 
 const std::string kNetClassGuid = "{4d36e972-e325-11ce-bfc1-08002be10318}";
@@ -76,7 +76,7 @@ std::vector<Lines> Records(const std::wstring& report) {
   return records;
 }
 
-TEST(DriverReport, OneFullDeviceGivesItsExactRecordTraceStatusAndLogLines) {
+TEST(PortableDriverReport, OneFullDeviceGivesItsExactRecordTraceStatusAndLogLines) {
   Walk walk;
   FakeDevice device;
   device.properties[qbp::kPropertyClassGuid] = SzProperty(kNetClassGuid);
@@ -131,7 +131,7 @@ TEST(DriverReport, OneFullDeviceGivesItsExactRecordTraceStatusAndLogLines) {
   EXPECT_EQ(walk.source.closedLists, 1);
 }
 
-TEST(DriverReport, DeviceIdAndDevicePathAreCutFromTheHardwareIdList) {
+TEST(PortableDriverReport, DeviceIdAndDevicePathAreCutFromTheHardwareIdList) {
   struct Case {
     const char* what;
     std::vector<std::string> hardwareIds;
@@ -166,14 +166,14 @@ TEST(DriverReport, DeviceIdAndDevicePathAreCutFromTheHardwareIdList) {
   }
 }
 
-TEST(DriverReport, DeviceWithoutDriverKeyReadsNoDriverValues) {
+TEST(PortableDriverReport, DeviceWithoutDriverKeyReadsNoDriverValues) {
   Walk walk;
   walk.AddReported("dev").properties.erase(qbp::kPropertyDriver);
   walk.Report();
   EXPECT_TRUE(walk.source.registryReads.empty());
 }
 
-TEST(DriverReport, NameIsFriendlyNameElseDescriptionElseUnknownDevice) {
+TEST(PortableDriverReport, NameIsFriendlyNameElseDescriptionElseUnknownDevice) {
   struct Case {
     const char* friendlyName;  // nullptr: the property is missing
     const char* description;
@@ -200,7 +200,7 @@ TEST(DriverReport, NameIsFriendlyNameElseDescriptionElseUnknownDevice) {
   }
 }
 
-TEST(DriverReport, HiddenAndVanishedDevicesGetTheirTwoLogLinesAndNothingElse) {
+TEST(PortableDriverReport, HiddenAndVanishedDevicesGetTheirTwoLogLinesAndNothingElse) {
   Walk walk;
   walk.AddReported("A");
   walk.AddReported("Hidden").node.status = qbp::kDnNoShowInDm | 0x0000000A;
@@ -226,7 +226,7 @@ TEST(DriverReport, HiddenAndVanishedDevicesGetTheirTwoLogLinesAndNothingElse) {
   }
 }
 
-TEST(DriverReport, DeviceWithoutHardwareIdsIsTracedByNameOnlyAndGetsNoRecord) {
+TEST(PortableDriverReport, DeviceWithoutHardwareIdsIsTracedByNameOnlyAndGetsNoRecord) {
   Walk walk;
   walk.AddReported("A");
   walk.AddReported("NoIds").properties.erase(qbp::kPropertyHardwareId);
@@ -243,7 +243,7 @@ TEST(DriverReport, DeviceWithoutHardwareIdsIsTracedByNameOnlyAndGetsNoRecord) {
   EXPECT_EQ(traces[15], L"B");
 }
 
-TEST(DriverReport, IsEmptyUnlessSomeRecordHasAnInfName) {
+TEST(PortableDriverReport, IsEmptyUnlessSomeRecordHasAnInfName) {
   struct Case {
     std::vector<std::wstring> infNames;  // one reported device each
     std::size_t records;
@@ -272,7 +272,7 @@ TEST(DriverReport, IsEmptyUnlessSomeRecordHasAnInfName) {
   }
 }
 
-TEST(DriverReport, ProblemCodeIsTheLastFieldAndTheLastTraceLine) {
+TEST(PortableDriverReport, ProblemCodeIsTheLastFieldAndTheLastTraceLine) {
   Walk walk;
   walk.AddReported("Broken").node.problem = 28;
   const std::vector<Lines> records = Records(walk.Report());
@@ -281,7 +281,7 @@ TEST(DriverReport, ProblemCodeIsTheLastFieldAndTheLastTraceLine) {
   EXPECT_EQ(walk.progress.Only(L"trace:").back(), L"ErrorCode:28");
 }
 
-TEST(DriverReport, ListThatCannotBeOpenedGivesEmptyTextAndNoLines) {
+TEST(PortableDriverReport, ListThatCannotBeOpenedGivesEmptyTextAndNoLines) {
   Walk walk;
   walk.AddReported("A");
   walk.source.opens = false;
@@ -289,7 +289,7 @@ TEST(DriverReport, ListThatCannotBeOpenedGivesEmptyTextAndNoLines) {
   EXPECT_TRUE(walk.progress.events.empty());
 }
 
-TEST(DriverReport, FailedPropertyReadShowsItsBoxAndTheWalkGoesOn) {
+TEST(PortableDriverReport, FailedPropertyReadShowsItsBoxAndTheWalkGoesOn) {
   Walk walk;
   FakeDevice& device = walk.AddReported("Flaky");
   device.failingReads.insert(qbp::kPropertyFriendlyName);
@@ -302,7 +302,7 @@ TEST(DriverReport, FailedPropertyReadShowsItsBoxAndTheWalkGoesOn) {
   EXPECT_EQ(records[1][0], L"driver_2=Next");
 }
 
-TEST(DriverReport, ListIsClosedWhenALogLineFails) {
+TEST(PortableDriverReport, ListIsClosedWhenALogLineFails) {
   struct FailingLog : RecordingProgress {
     void WriteLog(const std::wstring&) override { throw std::runtime_error("disk full"); }
   };
@@ -323,7 +323,7 @@ TEST(DeviceRegistryProperty, ReadsTextTypesAndShowsItsTwoBoxes) {
     std::wstring text;
     Lines boxes;
   };
-  auto with = [](qbp_test::FakeProperty property) {
+  auto with = [](qbp_devices_test::FakeProperty property) {
     FakeDevice device;
     device.properties[qbp::kPropertyClass] = property;
     return device;

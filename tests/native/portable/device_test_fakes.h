@@ -11,7 +11,7 @@
 #include "portable/app/scan_progress.h"
 #include "portable/devices/device_source.h"
 
-namespace qbp_test {
+namespace qbp_devices_test {
 
 // Everything said, in order: "status:", "log:", "trace:" and the text; the fake source
 // adds "list closed" when its list goes.
@@ -160,4 +160,4 @@ class FakeDeviceSource : public qbp::DeviceSource {
   std::vector<std::wstring>* events_;
 };
 
-}  // namespace qbp_test
+}  // namespace qbp_devices_test
