@@ -1,0 +1,45 @@
+#pragma once
+// The texts of the device report: list form, device ID, the record and the trace lines.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qbp {
+
+// The name of a device that has neither friendly name nor description.
+extern const wchar_t kUnknownDeviceName[];
+// The trace line before each device: 51 equals signs.
+extern const wchar_t kTraceSeparator[];
+
+// What the report keeps of one device.
+struct DeviceFields {
+  std::wstring name;
+  std::wstring driverVersion;
+  std::wstring provider;
+  std::wstring driverDate;
+  std::wstring deviceId;  // as cut from the hardware-ID list, not trimmed
+  std::wstring driverKey;
+  std::wstring className;
+  std::wstring infName;
+  std::wstring hardwareIds;    // list form
+  std::wstring compatibleIds;  // list form
+  std::wstring matchingDeviceId;
+  std::int64_t problem = 0;
+};
+
+// Blanks (spaces) removed at both ends; other white space stays.
+std::wstring TrimBlanks(const std::wstring& text);
+
+// A multi-string as read, every NUL replaced by ",": "A\0B\0" gives "A,B,".
+std::wstring ListForm(const std::wstring& multiString);
+
+// The list up to and including its first comma; "" when it has none.
+std::wstring DeviceIdFromList(const std::wstring& hardwareIdList);
+
+// Appends CR LF, "driver_<number>=" and the twelve fields joined by "[;]" to the report.
+void AppendReportRecord(std::wstring& report, std::uint64_t number, const DeviceFields& device);
+
+// The ten labelled trace lines of a reported device, "HWID: " to "ErrorCode:".
+std::vector<std::wstring> DeviceTraceLines(const DeviceFields& device);
+
+}  // namespace qbp

@@ -1,0 +1,20 @@
+#include "portable/devices/device_report_win.h"
+
+#include <windows.h>
+
+#include "portable/devices/device_manager_api.h"
+#include "portable/devices/device_source_win.h"
+#include "shared/win/ansi_win.h"
+
+namespace qbp {
+
+void ShowDeviceMessageBox(const std::wstring& text) {
+  ::MessageBoxA(::GetActiveWindow(), qb::win::ToAnsi(text).c_str(), "Quillborne", MB_OK);
+}
+
+std::wstring GetDriverReport(ScanProgress& progress) {
+  SystemDeviceSource source;
+  return DeviceManagerApi(source, progress, ShowDeviceMessageBox).GetDriverReport();
+}
+
+}  // namespace qbp

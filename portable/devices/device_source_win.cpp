@@ -1,0 +1,106 @@
+#include "portable/devices/device_source_win.h"
+
+#include <algorithm>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+#include "portable/devices/setup_api_win.h"
+#include "portable/support/cls_registry_win.h"
+#include "shared/win/ansi_win.h"
+
+namespace qbp {
+namespace {
+
+// An open device list; the list is destroyed with it.
+class SystemDeviceList final : public DeviceList {
+ public:
+  SystemDeviceList(std::shared_ptr<const SetupApi> api, HDEVINFO list)
+      : api_(std::move(api)), list_(list) {}
+  ~SystemDeviceList() override { api_->DestroyDeviceInfoList(list_); }
+  SystemDeviceList(const SystemDeviceList&) = delete;
+  SystemDeviceList& operator=(const SystemDeviceList&) = delete;
+
+  bool SelectDevice(std::uint32_t index) override {
+    device_ = SP_DEVINFO_DATA{};
+    device_.cbSize = sizeof device_;  // 28 bytes in the 32-bit build, 32 in the 64-bit one
+    return api_->EnumDeviceInfo(list_, index, &device_) != FALSE;
+  }
+
+  PropertyReply ReadProperty(std::uint32_t code, std::uint32_t bufferSize) override {
+    std::string buffer(bufferSize, '\0');
+    DWORD type = 0;
+    DWORD required = 0;
+    ::SetLastError(ERROR_SUCCESS);
+    const BOOL succeeded = api_->GetDeviceRegistryProperty(
+        list_, &device_, code, &type,
+        bufferSize ? reinterpret_cast<BYTE*>(buffer.data()) : nullptr, bufferSize, &required);
+    PropertyReply reply;
+    reply.succeeded = succeeded != FALSE;
+    reply.lastError = succeeded ? ERROR_SUCCESS : ::GetLastError();
+    reply.type = type;
+    reply.requiredSize = required;
+    if (succeeded) {
+      buffer.resize(std::min<std::size_t>(required, buffer.size()));
+      reply.bytes = std::move(buffer);
+    }
+    return reply;
+  }
+
+  NodeStatus QueryNodeStatus() override {
+    ULONG status = 0;  // preset: some systems report success without writing either
+    ULONG problem = 0;
+    NodeStatus node;
+    node.result = api_->GetDevNodeStatus(&status, &problem, device_.DevInst, 0);
+    node.status = status;
+    node.problem = problem;
+    return node;
+  }
+
+ private:
+  std::shared_ptr<const SetupApi> api_;
+  HDEVINFO list_;
+  SP_DEVINFO_DATA device_{};
+};
+
+}  // namespace
+
+std::unique_ptr<DeviceList> SystemDeviceSource::OpenPresentDevices() {
+  std::shared_ptr<const SetupApi> api = BindSetupApi();
+  if (!api) return nullptr;
+  const HDEVINFO list =
+      api->GetClassDevs(nullptr, nullptr, nullptr, DIGCF_ALLCLASSES | DIGCF_PRESENT);
+  if (list == INVALID_HANDLE_VALUE) return nullptr;
+  try {
+    return std::make_unique<SystemDeviceList>(api, list);
+  } catch (...) {
+    api->DestroyDeviceInfoList(list);
+    throw;
+  }
+}
+
+std::wstring SystemDeviceSource::ReadMachineValue(const std::wstring& keyPath,
+                                                  const std::wstring& valueName) {
+  const RegistryValue value =
+      clsRegistry().LoadValue(keyPath, valueName, std::wstring(), L"HKEY_LOCAL_MACHINE");
+  return std::visit(
+      [this](const auto& data) -> std::wstring {
+        using Kind = std::decay_t<decltype(data)>;
+        if constexpr (std::is_same_v<Kind, std::wstring>) {
+          return data;
+        } else if constexpr (std::is_same_v<Kind, std::uint32_t>) {
+          return std::to_wstring(data);
+        } else if constexpr (std::is_same_v<Kind, std::vector<std::uint8_t>>) {
+          return TextFromAnsi(std::string(data.begin(), data.end()));
+        } else {
+          return std::wstring();
+        }
+      },
+      value);
+}
+
+std::wstring SystemDeviceSource::TextFromAnsi(const std::string& bytes) const {
+  return qb::win::FromAnsi(bytes);
+}
+
+}  // namespace qbp

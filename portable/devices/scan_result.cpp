@@ -1,0 +1,11 @@
+#include "portable/devices/scan_result.h"
+
+namespace qbp {
+
+std::wstring GetScanResult_V2(const std::wstring& driverReport,
+                              const std::function<std::wstring()>& getComputerInfo) {
+  if (driverReport.empty()) return {};
+  return driverReport + L"\r\n" + getComputerInfo();
+}
+
+}  // namespace qbp

@@ -1,0 +1,36 @@
+#include "portable/devices/setup_log_win.h"
+
+#include <windows.h>
+
+#include "portable/app/file_module_win.h"
+#include "portable/devices/read_text_file_win.h"
+#include "portable/devices/setup_log.h"
+#include "shared/win/ansi_win.h"
+#include "shared/win/environment_win.h"
+
+namespace qbp {
+namespace {
+
+class SystemSetupLogFiles final : public SetupLogFiles {
+ public:
+  std::wstring EnvironmentValue(const std::wstring& name) override {
+    return qb::win::FromAnsi(qb::win::EnvironmentValue(qb::win::ToAnsi(name)));
+  }
+  bool PathExists(const std::wstring& path) override { return qbp::PathExists(path); }
+  std::uint64_t FileSize(const std::wstring& path) override {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExA(qb::win::ToAnsi(path).c_str(), GetFileExInfoStandard, &data))
+      return 0;
+    return std::uint64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+  }
+  std::wstring ReadTextFile(const std::wstring& path) override { return qbp::ReadTextFile(path); }
+};
+
+}  // namespace
+
+std::wstring GetSetupApiLog() {
+  SystemSetupLogFiles files;
+  return GetSetupApiLog(files);
+}
+
+}  // namespace qbp

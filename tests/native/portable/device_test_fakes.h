@@ -1,0 +1,163 @@
+#pragma once
+// A device source made of plain values, and a scan progress that records what it is told.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "portable/app/scan_progress.h"
+#include "portable/devices/device_source.h"
+
+namespace qbp_devices_test {
+
+// Everything said, in order: "status:", "log:", "trace:" and the text; the fake source
+// adds "list closed" when its list goes.
+class RecordingProgress : public qbp::ScanProgress {
+ public:
+  void SetStatus(const std::wstring& text) override { events.push_back(L"status:" + text); }
+  void WriteLog(const std::wstring& message) override { events.push_back(L"log:" + message); }
+  void AppendTrace(const std::wstring& line) override { events.push_back(L"trace:" + line); }
+  void DoEvents() override {}
+  bool StopRequested() const override { return false; }
+
+  // The events that start with the prefix, the prefix cut off.
+  std::vector<std::wstring> Only(const std::wstring& prefix) const {
+    std::vector<std::wstring> found;
+    for (const std::wstring& event : events)
+      if (event.rfind(prefix, 0) == 0) found.push_back(event.substr(prefix.size()));
+    return found;
+  }
+
+  std::vector<std::wstring> events;
+};
+
+struct FakeProperty {
+  std::uint32_t type = qbp::kRegSz;
+  std::string bytes;  // as stored, terminating NULs included
+};
+
+inline FakeProperty SzProperty(const std::string& text) { return {qbp::kRegSz, text + '\0'}; }
+
+inline FakeProperty MultiSzProperty(const std::vector<std::string>& items) {
+  std::string bytes;
+  for (const std::string& item : items) bytes += item + '\0';
+  return {qbp::kRegMultiSz, bytes + '\0'};
+}
+
+struct FakeDevice {
+  std::map<std::uint32_t, FakeProperty> properties;
+  qbp::NodeStatus node;
+  // Size queries that fail with this error instead of answering.
+  std::map<std::uint32_t, std::uint32_t> queryErrors;
+  // Properties whose size query answers but whose read then fails.
+  std::set<std::uint32_t> failingReads;
+  // Properties whose read hands back more bytes than the buffer it was given.
+  std::set<std::uint32_t> overlongReplies;
+  // Properties whose size query reports success, as if the data had no size.
+  std::set<std::uint32_t> emptySuccess;
+};
+
+class FakeDeviceSource : public qbp::DeviceSource {
+ public:
+  explicit FakeDeviceSource(std::vector<std::wstring>* events = nullptr) : events_(events) {}
+
+  std::unique_ptr<qbp::DeviceList> OpenPresentDevices() override {
+    if (!opens) return nullptr;
+    ++openLists;
+    return std::make_unique<FakeList>(*this);
+  }
+
+  std::wstring ReadMachineValue(const std::wstring& keyPath,
+                                const std::wstring& valueName) override {
+    const std::wstring entry = keyPath + L"|" + valueName;
+    registryReads.push_back(entry);
+    const auto found = machineValues.find(entry);
+    return found == machineValues.end() ? std::wstring() : found->second;
+  }
+
+  // Latin-1: each byte is the character of the same number.
+  std::wstring TextFromAnsi(const std::string& bytes) const override {
+    std::wstring text;
+    text.reserve(bytes.size());
+    for (unsigned char c : bytes) text.push_back(static_cast<wchar_t>(c));
+    return text;
+  }
+
+  void SetDriverValue(const std::wstring& controlSet, const std::wstring& driverKey,
+                      const std::wstring& name, const std::wstring& value) {
+    machineValues[L"System\\" + controlSet + L"\\Control\\Class\\" + driverKey + L"|" + name] =
+        value;
+  }
+
+  std::vector<FakeDevice> devices;
+  std::unordered_map<std::wstring, std::wstring> machineValues;  // "<key path>|<value name>"
+  std::vector<std::wstring> registryReads;
+  bool opens = true;
+  int openLists = 0;
+  int closedLists = 0;
+  int statusQueries = 0;
+
+ private:
+  class FakeList : public qbp::DeviceList {
+   public:
+    explicit FakeList(FakeDeviceSource& source) : source_(source) {}
+    ~FakeList() override {
+      ++source_.closedLists;
+      if (source_.events_) source_.events_->push_back(L"list closed");
+    }
+
+    bool SelectDevice(std::uint32_t index) override {
+      current_ = index < source_.devices.size() ? &source_.devices[index] : nullptr;
+      return current_ != nullptr;
+    }
+
+    qbp::PropertyReply ReadProperty(std::uint32_t code, std::uint32_t bufferSize) override {
+      qbp::PropertyReply reply;
+      const FakeDevice& device = *current_;
+      if (bufferSize == 0 && device.emptySuccess.count(code)) {
+        reply.succeeded = true;
+        return reply;
+      }
+      if (bufferSize == 0 && device.queryErrors.count(code)) {
+        reply.lastError = device.queryErrors.at(code);
+        return reply;
+      }
+      const auto found = device.properties.find(code);
+      if (found == device.properties.end()) {
+        reply.lastError = qbp::kErrorInvalidData;
+        return reply;
+      }
+      const FakeProperty& property = found->second;
+      reply.type = property.type;
+      reply.requiredSize = static_cast<std::uint32_t>(property.bytes.size());
+      if (bufferSize < property.bytes.size()) {
+        reply.lastError = qbp::kErrorInsufficientBuffer;
+        return reply;
+      }
+      if (device.failingReads.count(code)) {
+        reply.lastError = 1117;  // ERROR_IO_DEVICE
+        return reply;
+      }
+      reply.succeeded = true;
+      reply.bytes = property.bytes;
+      if (device.overlongReplies.count(code)) reply.bytes += "GARBAGE";
+      return reply;
+    }
+
+    qbp::NodeStatus QueryNodeStatus() override {
+      ++source_.statusQueries;
+      return current_->node;
+    }
+
+   private:
+    FakeDeviceSource& source_;
+    const FakeDevice* current_ = nullptr;
+  };
+
+  std::vector<std::wstring>* events_;
+};
+
+}  // namespace qbp_devices_test

@@ -1,0 +1,320 @@
+#include "portable/devices/device_report_win.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "portable/devices/device_manager_api.h"
+#include "portable/devices/device_source_win.h"
+#include "tests/tools/test_device_win.h"
+
+namespace {
+
+using qb::test::TestDevice;
+using Lines = std::vector<std::wstring>;
+
+const char kSystemClassKey[] = "{4d36e97d-e325-11ce-bfc1-08002be10318}";
+
+std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+
+class Recording : public qbp::ScanProgress {
+ public:
+  void SetStatus(const std::wstring& text) override { statuses.push_back(text); }
+  void WriteLog(const std::wstring& message) override { logs.push_back(message); }
+  void AppendTrace(const std::wstring& line) override { traces.push_back(line); }
+  void DoEvents() override {}
+  bool StopRequested() const override { return false; }
+
+  Lines statuses, logs, traces;
+};
+
+// Test devices and driver keys named after this process and test, removed afterwards.
+class PortableDeviceReport : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    for (const std::string& suffix : devices_) {
+      try {
+        qb::test::RemoveTestDevice(suffix);
+      } catch (const std::exception& error) {
+        ADD_FAILURE() << error.what();
+      }
+    }
+    for (const auto& [controlSet, driverKey] : driverKeys_) {
+      try {
+        qb::test::RemoveDriverKey(controlSet, driverKey);
+      } catch (const std::exception& error) {
+        ADD_FAILURE() << error.what();
+      }
+    }
+    devices_.clear();
+    driverKeys_.clear();
+  }
+
+  std::string UniqueName(const std::string& name) const {
+    return name + "_" + std::to_string(::GetCurrentProcessId()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  }
+
+  void Add(TestDevice device, const std::string& name) {
+    device.instanceSuffix = UniqueName(name);
+    qb::test::AddTestDevice(device);
+    devices_.push_back(device.instanceSuffix);
+  }
+
+  // A lower-case driver key below the System class, as the system writes them.
+  std::string NewDriverKey(const std::string& name) const {
+    std::string key = std::string(kSystemClassKey) + "\\" + UniqueName(name);
+    std::transform(key.begin(), key.end(), key.begin(),
+                   [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+    return key;
+  }
+  qb::win::RegKey CreateDriverKey(const std::string& controlSet, const std::string& driverKey) {
+    driverKeys_.emplace_back(controlSet, driverKey);
+    return qb::test::CreateDriverKey(controlSet, driverKey);
+  }
+
+  std::wstring Report() {
+    qbp::SystemDeviceSource source;
+    qbp::DeviceManagerApi api(source, progress,
+                              [this](const std::wstring& text) { boxes.push_back(text); });
+    return api.GetDriverReport();
+  }
+
+  Recording progress;
+  Lines boxes;
+
+ private:
+  std::vector<std::string> devices_;
+  std::vector<std::pair<std::string, std::string>> driverKeys_;
+};
+
+// The record whose name field is `name`, from "driver_" to the end of its line; "" if none.
+std::wstring RecordNamed(const std::wstring& report, const std::wstring& name) {
+  std::wstring found;
+  for (std::size_t at = report.find(L"\r\ndriver_"); at != std::wstring::npos;) {
+    const std::size_t next = report.find(L"\r\ndriver_", at + 2);
+    const std::wstring record = report.substr(at + 2, next == std::wstring::npos ? next : next - at - 2);
+    const std::size_t equals = record.find(L'=');
+    if (record.compare(equals + 1, name.size() + 3, name + L"[;]") == 0) {
+      EXPECT_EQ(found, L"") << "listed twice: " << std::string(name.begin(), name.end());
+      found = record.substr(equals + 1);
+    }
+    at = next;
+  }
+  return found;
+}
+
+// The trace lines from the separator before `name` up to the next separator.
+Lines TraceOf(const Lines& traces, const std::wstring& name) {
+  const std::wstring separator(51, L'=');
+  for (std::size_t i = 1; i < traces.size(); ++i) {
+    if (traces[i] != name || traces[i - 1] != separator) continue;
+    Lines lines(traces.begin() + static_cast<std::ptrdiff_t>(i - 1), traces.end());
+    const auto end = std::find(lines.begin() + 1, lines.end(), separator);
+    return Lines(lines.begin(), end);
+  }
+  return {};
+}
+
+TEST_F(PortableDeviceReport, RealWalkGivesTheRecordAndTraceOfATestDevice) {
+  TestDevice device;
+  device.friendlyName = "Driven_" + UniqueName("full");
+  device.description = "not used";
+  device.hardwareIds = {"QBTEST\\DRIVEN&REV_01", "QBTEST\\DRIVEN"};
+  device.compatibleIds = {"QBTEST\\GENERIC"};
+  device.driverKey = NewDriverKey("full");
+  {
+    qb::win::RegKey key = CreateDriverKey("CurrentControlSet", device.driverKey);
+    qb::test::SetStringValue(key.get(), "DriverVersion", " 10.0.1.7 ");
+    qb::test::SetStringValue(key.get(), "DriverDate", "3-9-2021");
+    qb::test::SetStringValue(key.get(), "ProviderName", "Provider, Inc.");
+    qb::test::SetStringValue(key.get(), "InfPath", "oem42.inf");
+    qb::test::SetStringValue(key.get(), "MatchingDeviceId", "qbtest\\driven");
+  }
+  Add(device, "full");
+  const std::wstring name = Wide(device.friendlyName);
+  const std::wstring report = Report();
+
+  const std::wstring record = RecordNamed(report, name);
+  const std::wstring driverKey = Wide(device.driverKey);
+  EXPECT_EQ(record, name + L"[;]10.0.1.7[;]Provider, Inc.[;]3-9-2021[;]QBTEST\\DRIVEN&REV_01,"
+                           L"[;]QBTEST\\DRIVEN&REV_01,\\" + driverKey +
+                        L"[;]System[;]oem42.inf[;]QBTEST\\DRIVEN&REV_01,QBTEST\\DRIVEN,"
+                        L"[;]QBTEST\\GENERIC,[;]qbtest\\driven[;]0");
+  EXPECT_EQ(TraceOf(progress.traces, name),
+            (Lines{std::wstring(51, L'='), name, L"HWID: QBTEST\\DRIVEN&REV_01,QBTEST\\DRIVEN,",
+                   L"COMPATIBLEIDS: QBTEST\\GENERIC,", L"sDeviceID: QBTEST\\DRIVEN&REV_01,",
+                   L"sDriverVersion: 10.0.1.7", L"sDriverDate: 3-9-2021",
+                   L"sManufacturer: Provider, Inc.", L"sInfName: oem42.inf",
+                   L"sMatchingDeviceID: qbtest\\driven", L"sDeviceClass: System", L"ErrorCode:0"}));
+  EXPECT_NE(std::find(progress.statuses.begin(), progress.statuses.end(), name),
+            progress.statuses.end());
+  // The class GUID as the system stores it (Wine: upper case).
+  const std::wstring logLine = name + L":" + Wide(kSystemClassKey);
+  EXPECT_EQ(std::count_if(progress.logs.begin(), progress.logs.end(),
+                          [&logLine](const std::wstring& log) {
+                            return ::lstrcmpiW(log.c_str(), logLine.c_str()) == 0;
+                          }),
+            1);
+  ASSERT_GE(progress.logs.size(), 2u);
+  EXPECT_EQ(Lines(progress.logs.end() - 2, progress.logs.end()),
+            (Lines{L"Finishing getting drivers", L"DONE WITH DRIVER"}));
+  // The records are numbered from 1 without a gap.
+  std::size_t count = 0;
+  for (std::size_t at = report.find(L"\r\ndriver_"); at != std::wstring::npos;
+       at = report.find(L"\r\ndriver_", at + 2)) {
+    const std::wstring number = std::to_wstring(++count);
+    EXPECT_EQ(report.substr(at + 9, number.size() + 1), number + L"=");
+  }
+  EXPECT_GE(count, 1u);
+}
+
+TEST_F(PortableDeviceReport, NumberValueSecondControlSetNoDriverNoIdsAndNoName) {
+  // A driver value stored as a number comes back in decimal.
+  TestDevice numbered;
+  numbered.friendlyName = "Numbered_" + UniqueName("numbered");
+  numbered.hardwareIds = {"QBTEST\\NUMBERED"};
+  numbered.driverKey = NewDriverKey("numbered");
+  {
+    qb::win::RegKey key = CreateDriverKey("CurrentControlSet", numbered.driverKey);
+    qb::test::SetDwordValue(key.get(), "DriverVersion", 0x01020304);
+    qb::test::SetStringValue(key.get(), "InfPath", "oem43.inf");
+  }
+  // No driver key: the path field ends with the backslash.
+  TestDevice driverless;
+  driverless.friendlyName = "Driverless_" + UniqueName("driverless");
+  driverless.hardwareIds = {"QBTEST\\DRIVERLESS"};
+  // No hardware IDs: traced by name, no record.
+  TestDevice noIds;
+  noIds.friendlyName = "NoIds_" + UniqueName("noids");
+  noIds.compatibleIds = {"QBTEST\\GENERIC"};
+  // Neither friendly name nor description.
+  TestDevice nameless;
+  nameless.hardwareIds = {"QBTEST\\NAMELESS_" + UniqueName("nameless")};
+
+  Add(numbered, "numbered");
+  Add(driverless, "driverless");
+  Add(noIds, "noids");
+  Add(nameless, "nameless");
+  const std::wstring report = Report();
+
+  EXPECT_EQ(RecordNamed(report, Wide(numbered.friendlyName)),
+            Wide(numbered.friendlyName) + L"[;]16909060[;][;][;]QBTEST\\NUMBERED,[;]QBTEST\\NUMBERED,\\" +
+                Wide(numbered.driverKey) + L"[;]System[;]oem43.inf[;]QBTEST\\NUMBERED,[;][;][;]0");
+  EXPECT_EQ(RecordNamed(report, Wide(driverless.friendlyName)),
+            Wide(driverless.friendlyName) + L"[;][;][;][;]QBTEST\\DRIVERLESS,[;]QBTEST\\DRIVERLESS,\\"
+                                            L"[;]System[;][;]QBTEST\\DRIVERLESS,[;][;][;]0");
+  EXPECT_EQ(RecordNamed(report, Wide(noIds.friendlyName)), L"");
+  EXPECT_EQ(TraceOf(progress.traces, Wide(noIds.friendlyName)),
+            (Lines{std::wstring(51, L'='), Wide(noIds.friendlyName)}));
+  const std::wstring namelessId = Wide(nameless.hardwareIds[0]) + L",";
+  EXPECT_NE(report.find(L"=Unknown Device[;][;][;][;]" + namelessId + L"[;]" + namelessId + L"\\"),
+            std::wstring::npos);
+}
+
+// Removes, bottom up, the keys of a path that the test made and that are empty again.
+void RemoveEmptyKeys(const std::vector<std::string>& paths) {
+  for (auto it = paths.rbegin(); it != paths.rend(); ++it)
+    ::RegDeleteKeyA(HKEY_LOCAL_MACHINE, it->c_str());  // fails, harmlessly, while not empty
+}
+
+TEST_F(PortableDeviceReport, DriverValuesFallBackToControlSet002) {
+  const std::vector<std::string> chain = {
+      "System\\ControlSet002", "System\\ControlSet002\\Control",
+      "System\\ControlSet002\\Control\\Class",
+      std::string("System\\ControlSet002\\Control\\Class\\") + kSystemClassKey};
+  std::vector<std::string> made;
+  for (const std::string& path : chain)
+    if (!qb::test::KeyExists(path)) made.push_back(path);
+
+  TestDevice device;
+  device.friendlyName = "Fallback_" + UniqueName("fallback");
+  device.hardwareIds = {"QBTEST\\FALLBACK"};
+  device.driverKey = NewDriverKey("fallback");
+  {
+    qb::win::RegKey key = CreateDriverKey("ControlSet002", device.driverKey);
+    qb::test::SetStringValue(key.get(), "DriverVersion", "2.0.0.2");
+    qb::test::SetStringValue(key.get(), "InfPath", "oem2.inf");
+    qb::test::SetStringValue(key.get(), "ProviderName", "Second Set");
+  }
+  if (qb::test::KeyExists(qb::test::DriverKeyPath("CurrentControlSet", device.driverKey))) {
+    TearDown();
+    RemoveEmptyKeys(made);
+    GTEST_SKIP() << "CurrentControlSet is ControlSet002 here";
+  }
+  {
+    // The current set has the key, with an empty version: that falls back too.
+    qb::win::RegKey key = CreateDriverKey("CurrentControlSet", device.driverKey);
+    qb::test::SetStringValue(key.get(), "DriverVersion", "");
+    qb::test::SetStringValue(key.get(), "ProviderName", "First Set");
+  }
+  Add(device, "fallback");
+  const std::wstring record = RecordNamed(Report(), Wide(device.friendlyName));
+  EXPECT_EQ(record, Wide(device.friendlyName) +
+                        L"[;]2.0.0.2[;]First Set[;][;]QBTEST\\FALLBACK,[;]QBTEST\\FALLBACK,\\" +
+                        Wide(device.driverKey) +
+                        L"[;]System[;]oem2.inf[;]QBTEST\\FALLBACK,[;][;][;]0");
+  TearDown();
+  RemoveEmptyKeys(made);
+}
+
+TEST(PortableDeviceSource, MachineValuesAsText) {
+  const std::string path = "Software\\QuillborneTest\\DeviceSource_" +
+                           std::to_string(::GetCurrentProcessId());
+  HKEY key = nullptr;
+  ASSERT_EQ(::RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  qb::test::SetStringValue(key, "text", "Ger\xe4t ");
+  qb::test::SetDwordValue(key, "number", 0xFFFFFFFF);
+  const BYTE bytes[] = {'a', 'b', 'c'};
+  ASSERT_EQ(::RegSetValueExA(key, "bytes", 0, REG_BINARY, bytes, sizeof bytes), ERROR_SUCCESS);
+  const char multi[] = "a.inf\0b.inf\0";
+  ASSERT_EQ(::RegSetValueExA(key, "multi", 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(multi),
+                             sizeof multi),
+            ERROR_SUCCESS);
+  ::RegCloseKey(key);
+
+  qbp::SystemDeviceSource source;
+  const std::wstring widePath = Wide(path);
+  EXPECT_EQ(source.ReadMachineValue(widePath, L"text"), L"Ger\u00e4t ");
+  EXPECT_EQ(source.ReadMachineValue(widePath, L"number"), L"4294967295");
+  EXPECT_EQ(source.ReadMachineValue(widePath, L"bytes"), L"abc");
+  EXPECT_EQ(source.ReadMachineValue(widePath, L"multi"), L"");  // too long for a number
+  EXPECT_EQ(source.ReadMachineValue(widePath, L"missing"), L"");
+  EXPECT_EQ(source.ReadMachineValue(widePath + L"\\missing", L"text"), L"");
+
+  ::RegDeleteTreeA(HKEY_LOCAL_MACHINE, path.c_str());
+  ::RegDeleteKeyA(HKEY_LOCAL_MACHINE, "Software\\QuillborneTest");  // only when empty
+}
+
+TEST(PortableDeviceSource, PropertiesOfTheCurrentDeviceAndItsPresetStatus) {
+  qbp::SystemDeviceSource source;
+  std::unique_ptr<qbp::DeviceList> list = source.OpenPresentDevices();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(list->SelectDevice(0));
+  // The size query of a property every device has: the type and the size, no data.
+  const qbp::PropertyReply query = list->ReadProperty(qbp::kPropertyClassGuid, 0);
+  EXPECT_FALSE(query.succeeded);
+  EXPECT_EQ(query.lastError, qbp::kErrorInsufficientBuffer);
+  EXPECT_EQ(query.type, qbp::kRegSz);
+  EXPECT_EQ(query.requiredSize, 39u);  // a GUID in braces and its NUL
+  const qbp::PropertyReply value = list->ReadProperty(qbp::kPropertyClassGuid, 39);
+  EXPECT_TRUE(value.succeeded);
+  ASSERT_EQ(value.bytes.size(), 39u);
+  EXPECT_EQ(value.bytes[0], '{');
+  EXPECT_EQ(value.bytes[38], '\0');
+  // This system's status query may write nothing; its outputs were preset.
+  const qbp::NodeStatus node = list->QueryNodeStatus();
+  EXPECT_EQ(node.result, 0u);
+  EXPECT_EQ(node.status & qbp::kDnNoShowInDm, 0u);
+
+  // Past the last device the enumeration ends.
+  EXPECT_FALSE(list->SelectDevice(1000000));
+}
+
+}  // namespace
