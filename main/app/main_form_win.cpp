@@ -6,6 +6,7 @@
 #include "main/app/app_texts.h"
 #include "main/app/artwork_ids.h"
 #include "main/app/error_handler_win.h"
+#include "main/app/scan_end_win.h"
 #include "main/app/submission_page.h"
 #include "main/app/waiting_form_win.h"
 
@@ -142,10 +143,8 @@ void TForm1::Image1Click() {
   } catch (...) {
     failure = std::current_exception();
   }
-  ::EnableWindow(Handle(), TRUE);
-  if (waiting_) waiting_->Hide();
-  ::SetForegroundWindow(Handle());
-  if (failure) {
+  EndScanHold(Handle(), waiting_ ? waiting_->Handle() : nullptr);
+  if (failure) {  // reported after the windows are back: the box is owned by this window
     try {
       std::rethrow_exception(failure);
     } catch (...) {
