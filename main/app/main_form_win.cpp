@@ -33,7 +33,7 @@ SIZE BitmapSize(HGDIOBJ bitmap) {
 
 }  // namespace
 
-TForm1::TForm1(HINSTANCE instance)
+TForm1::TForm1(HINSTANCE instance, HWND applicationWindow)
     : FAppVersion(kBaseVersion),
       font_(win::MakeFont("MS Sans Serif", 11)),
       bold_font_(win::MakeFont("MS Sans Serif", 11, true)),
@@ -44,7 +44,7 @@ TForm1::TForm1(HINSTANCE instance)
   CreateTopLevel(instance,
                  {"TForm1", ::GetSysColorBrush(COLOR_BTNHIGHLIGHT),
                   ::LoadIconA(instance, MAKEINTRESOURCEA(kProgramIcon))},
-                 kApplicationTitle, kStyle, 0, nullptr, outer.cx, outer.cy);
+                 kApplicationTitle, kStyle, 0, applicationWindow, outer.cx, outer.cy);
   win::CentreOn(Handle(), nullptr);
   CreateControls();
   RunReportingErrors(nullptr, [this] { FormCreate(); });
@@ -107,11 +107,6 @@ void TForm1::CreateControls() {
 void TForm1::AttachWindows(TfrmAccount* account, TfrmWaiting* waiting) {
   account_ = account;
   waiting_ = waiting;
-}
-
-void TForm1::Show(int showCommand) {
-  ::ShowWindow(Handle(), showCommand);
-  ::UpdateWindow(Handle());
 }
 
 void TForm1::FormCreate() {
@@ -241,6 +236,19 @@ LRESULT TForm1::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_COMMAND:
       if (OnCommand(wp)) return 0;
+      break;
+    case WM_SHOWWINDOW:
+      // Hidden and shown again with the minimised application window: the windows this one
+      // owns (the account dialog) follow it.
+      if (lp == SW_PARENTCLOSING) ::ShowOwnedPopups(Handle(), FALSE);
+      if (lp == SW_PARENTOPENING) ::ShowOwnedPopups(Handle(), TRUE);
+      break;
+    case WM_SYSCOMMAND:
+      // The task-bar button is the owner's: minimising goes there, and hides this window too.
+      if ((wp & 0xFFF0) == SC_MINIMIZE && ::GetWindow(Handle(), GW_OWNER)) {
+        ::ShowWindow(::GetWindow(Handle(), GW_OWNER), SW_MINIMIZE);
+        return 0;
+      }
       break;
     case WM_DESTROY:
       ::PostQuitMessage(0);
