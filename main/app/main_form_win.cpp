@@ -6,6 +6,7 @@
 #include "main/app/app_texts.h"
 #include "main/app/artwork_ids.h"
 #include "main/app/error_handler_win.h"
+#include "main/app/scan_end_win.h"
 #include "main/app/submission_page.h"
 #include "main/app/waiting_form_win.h"
 
@@ -32,7 +33,7 @@ SIZE BitmapSize(HGDIOBJ bitmap) {
 
 }  // namespace
 
-TForm1::TForm1(HINSTANCE instance)
+TForm1::TForm1(HINSTANCE instance, HWND applicationWindow)
     : FAppVersion(kBaseVersion),
       font_(win::MakeFont("MS Sans Serif", 11)),
       bold_font_(win::MakeFont("MS Sans Serif", 11, true)),
@@ -43,7 +44,7 @@ TForm1::TForm1(HINSTANCE instance)
   CreateTopLevel(instance,
                  {"TForm1", ::GetSysColorBrush(COLOR_BTNHIGHLIGHT),
                   ::LoadIconA(instance, MAKEINTRESOURCEA(kProgramIcon))},
-                 kApplicationTitle, kStyle, 0, nullptr, outer.cx, outer.cy);
+                 kApplicationTitle, kStyle, 0, applicationWindow, outer.cx, outer.cy);
   win::CentreOn(Handle(), nullptr);
   CreateControls();
   RunReportingErrors(nullptr, [this] { FormCreate(); });
@@ -108,11 +109,6 @@ void TForm1::AttachWindows(TfrmAccount* account, TfrmWaiting* waiting) {
   waiting_ = waiting;
 }
 
-void TForm1::Show(int showCommand) {
-  ::ShowWindow(Handle(), showCommand);
-  ::UpdateWindow(Handle());
-}
-
 void TForm1::FormCreate() {
   FAppVersion = AppVersionFor(FileExists(kUploaderFileName));
   FDriverController = std::make_unique<DriverController>();
@@ -142,10 +138,8 @@ void TForm1::Image1Click() {
   } catch (...) {
     failure = std::current_exception();
   }
-  ::EnableWindow(Handle(), TRUE);
-  if (waiting_) waiting_->Hide();
-  ::SetForegroundWindow(Handle());
-  if (failure) {
+  EndScanHold(Handle(), waiting_ ? waiting_->Handle() : nullptr);
+  if (failure) {  // reported after the windows are back: the box is owned by this window
     try {
       std::rethrow_exception(failure);
     } catch (...) {
@@ -242,6 +236,19 @@ LRESULT TForm1::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_COMMAND:
       if (OnCommand(wp)) return 0;
+      break;
+    case WM_SHOWWINDOW:
+      // Hidden and shown again with the minimised application window: the windows this one
+      // owns (the account dialog) follow it.
+      if (lp == SW_PARENTCLOSING) ::ShowOwnedPopups(Handle(), FALSE);
+      if (lp == SW_PARENTOPENING) ::ShowOwnedPopups(Handle(), TRUE);
+      break;
+    case WM_SYSCOMMAND:
+      // The task-bar button is the owner's: minimising goes there, and hides this window too.
+      if ((wp & 0xFFF0) == SC_MINIMIZE && ::GetWindow(Handle(), GW_OWNER)) {
+        ::ShowWindow(::GetWindow(Handle(), GW_OWNER), SW_MINIMIZE);
+        return 0;
+      }
       break;
     case WM_DESTROY:
       ::PostQuitMessage(0);

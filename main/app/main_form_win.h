@@ -22,14 +22,14 @@ class TForm1 : public win::WindowBase {
     kLabel9, kImage1, kLabel4, kStatusBar1, kChkboxInternet, kDriverTemplateMemo
   };
 
-  // Creates the window and its controls hidden, then runs FormCreate; an error there is
-  // reported by the general error handler and the window keeps its design texts.
-  explicit TForm1(HINSTANCE instance);
+  // Creates the window and its controls hidden, owned by the application window (which carries
+  // the task-bar button), then runs FormCreate; an error there is reported by the general error
+  // handler and the window keeps its design texts.
+  TForm1(HINSTANCE instance, HWND applicationWindow);
   ~TForm1() override;
 
   // The other two windows, created after this one.
   void AttachWindows(TfrmAccount* account, TfrmWaiting* waiting);
-  void Show(int showCommand);
 
   void FormCreate();
   void Image1Click();

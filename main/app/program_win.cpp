@@ -1,9 +1,10 @@
-// Entry point of the main edition: the three windows and the message loop.
+// Entry point of the main edition: the application window, the three forms and the message loop.
 #include <windows.h>
 
 #include <commctrl.h>
 
 #include "main/app/account_form_win.h"
+#include "main/app/application_window_win.h"
 #include "main/app/error_handler_win.h"
 #include "main/app/main_form_win.h"
 #include "main/app/waiting_form_win.h"
@@ -36,11 +37,14 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
   qb::win::ComApartment com;  // single-threaded apartment: the WMI queries need it
   InitControls();
   try {
-    qb::TForm1 Form1(instance);
+    // Created first and destroyed last: it owns the forms.
+    qb::TApplication Application(instance);
+    qb::TForm1 Form1(instance, Application.Handle());
     qb::TfrmAccount frmAccount(instance, Form1.Handle());
     qb::TfrmWaiting frmWaiting(instance, Form1.Handle());
     Form1.AttachWindows(&frmAccount, &frmWaiting);
-    Form1.Show(show);
+    Application.SetMainWindow(Form1.Handle());
+    Application.ShowMainWindow(show);
     return RunMessageLoop();
   } catch (...) {
     // A window that cannot be created at all leaves nothing to run.

@@ -78,6 +78,9 @@ qb_until 5 grep -q '^end' "$args_file" || qb_fail "the uploader's record is inco
 [ "$(tr -d '\r' <"$args_file")" = "$scanid"$'\n'end ] ||
   qb_fail "the uploader got '$(tr -d '\r' <"$args_file")', want the scan id $scanid alone"
 qb_wait_idle "$caption" 30 || qb_fail "the main window is not idle after the offline scan"
+# The folder window is for the user to see: the main window, enabled again, stays behind it.
+qb_until 10 bash -c "wine '$QB_PROBE' foreground 2>/dev/null | tr -d '\r' | grep -q \$'\tqbusb\$'" ||
+  qb_fail "the folder window is not in front after the scan: '$(qb_probe foreground)'"
 [ ! -s "$QB_BROWSER_LOG" ] || qb_fail "the offline scan opened a browser: $(cat "$QB_BROWSER_LOG")"
 
 # The folder window the shell opened (if any) is closed again: it is not ours to keep.
@@ -109,6 +112,7 @@ text=$(message_box_text)
 [ "$text" = "Directory selection aborted" ] || qb_fail "message after cancelling: '$text'"
 close_message_box
 qb_wait_idle "$caption" 30 || qb_fail "the main window is not idle after the cancelled scan"
+qb_wait_front TForm1 "$caption" "after the cancelled scan"
 [ "$(md5sum <"$page_file")" != "$first_page" ] || qb_fail "the cancelled scan wrote no new driver.html"
 sleep 1
 [ -z "$(ls -A "$usb_dir")" ] || qb_fail "the cancelled scan wrote into C:\\qbusb: $(ls -A "$usb_dir")"

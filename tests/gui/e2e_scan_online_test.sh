@@ -48,6 +48,8 @@ id=$(qb_e2e_wait_for_page_scan "$page_file" 90) || exit 1
 delay=$(qb_e2e_post_delay "$id" "$clicked")
 echo "click-to-post: $delay s (scan $id)"
 qb_wait_idle "$caption" 30 || qb_fail "after the scan the main window is not enabled or 'Please wait' still shows"
+# The stand-in browser shows no window: nothing took the front, so it is the main window's.
+qb_wait_front TForm1 "$caption" "after the scan"
 [ -f "$page_file" ] || qb_fail "no $win_temp\\quillborne\\driver.html"
 qb_e2e_scan_json "$id" >"$QB_E2E_DIR/scan.json" || qb_e2e_fail "no JSON for scan $id"
 cp "$page_file" "$QB_E2E_DIR/driver.html"

@@ -181,3 +181,15 @@ qb_wait_idle() {
   qb_until "${2:-60}" bash -c "[ \"\$(wine '$QB_PROBE' state '$1' 2>/dev/null | tr -d '\r' | cut -d' ' -f2)\" = enabled ] &&
     [ \"\$(wine '$QB_PROBE' state 'Please wait' 2>/dev/null | tr -d '\r' | cut -d' ' -f1)\" = hidden ]"
 }
+
+# qb_probe_says <expected> <probe arguments...>: the probe prints exactly that (for qb_until).
+qb_probe_says() { [ "$(qb_probe "${@:2}")" = "$1" ]; }
+
+# qb_front_is <class> <title>: that window is the foreground window (for qb_until).
+qb_front_is() { qb_probe_says "$(printf '%s\t%s' "$1" "$2")" foreground; }
+
+# qb_wait_front <class> <title> <what>: fails unless that window comes to the front within 5 s.
+qb_wait_front() {
+  qb_until 5 qb_front_is "$1" "$2" ||
+    qb_fail "$3: '$(qb_probe foreground)' is in front, want the $1 '$2'"
+}

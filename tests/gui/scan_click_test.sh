@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A click on the scan picture disables the main window, shows "Please wait" on top while the
-# scan runs, and afterwards hides it and enables the main window again.
+# scan runs, and afterwards hides it, enables the main window again and brings it to the front.
 . "$(dirname "$0")/lib.sh"
 
 caption=$(qb_main_caption 6.0.001)
@@ -22,6 +22,7 @@ for round in 1 2; do
     qb_fail "round $round: the main window was not disabled during the scan"
   qb_until 5 bash -c "[ \"\$(wine '$QB_PROBE' state '$caption' 2>/dev/null | tr -d '\r')\" = 'visible enabled 606x410' ]" ||
     qb_fail "round $round: main window not enabled again"
+  qb_wait_front TForm1 "$caption" "round $round: after the scan"
   ! wine "$QB_PROBE" state Quillborne '#32770' >/dev/null 2>&1 || qb_fail "round $round: an error was shown"
 done
 

@@ -46,6 +46,7 @@ echo "scan error box: $text"
 dismiss_error_box
 [ "$(qb_probe state Quillborne TForm1)" = "visible enabled 606x410" ] ||
   qb_fail "main window not enabled after the failed scan"
+qb_wait_front TForm1 Quillborne "after the failed scan's error box"
 [ "$(qb_probe state 'Please wait')" = "hidden enabled 406x74" ] || qb_fail "wait window still shown"
 
 qb_close_title Quillborne

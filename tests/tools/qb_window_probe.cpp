@@ -15,6 +15,12 @@
 //   qb_window_probe watch <title> <ms> <other>   waits for <title> to be shown then hidden again;
 //                                                prints "watching", then "shown other=enabled|
 //                                                disabled" and "hidden"
+//   qb_window_probe foreground                   class and title of the foreground window
+//   qb_window_probe buttons <title> [class]      class and title of each window of that window's
+//                                                program that the shell gives a task-bar button
+//   qb_window_probe iconic <title> [class]       "iconic" or "normal"
+//   qb_window_probe syscommand <title> minimize|restore|close [class]
+//                                                what the task-bar button's menu sends
 // Exit code 0 on success, 1 when the window is not there (or the watch timed out), 2 on usage.
 #include <windows.h>
 
@@ -97,6 +103,45 @@ BOOL CALLBACK PrintChild(HWND child, LPARAM parent) {
   return TRUE;
 }
 
+std::string Describe(HWND window) {
+  char title[1024] = {};
+  ::GetWindowTextA(window, title, sizeof title - 1);
+  return ClassOf(window) + "\t" + title;
+}
+
+// The shell's rule: a visible top-level window that is not a tool window gets a button when it
+// has no owner or asks for one with WS_EX_APPWINDOW.
+bool HasTaskbarButton(HWND window) {
+  const LONG_PTR exStyle = ::GetWindowLongPtrA(window, GWL_EXSTYLE);
+  if (!::IsWindowVisible(window) || (exStyle & WS_EX_TOOLWINDOW)) return false;
+  return !::GetWindow(window, GW_OWNER) || (exStyle & WS_EX_APPWINDOW);
+}
+
+BOOL CALLBACK PrintButton(HWND window, LPARAM program) {
+  DWORD process = 0;
+  ::GetWindowThreadProcessId(window, &process);
+  if (process == static_cast<DWORD>(program) && HasTaskbarButton(window))
+    std::printf("%s\n", Describe(window).c_str());
+  return TRUE;
+}
+
+int PrintButtons(HWND anyWindowOfTheProgram) {
+  DWORD process = 0;
+  ::GetWindowThreadProcessId(anyWindowOfTheProgram, &process);
+  ::EnumWindows(PrintButton, static_cast<LPARAM>(process));
+  return 0;
+}
+
+int SysCommand(HWND window, const std::string& what) {
+  WPARAM command = 0;
+  if (what == "minimize") command = SC_MINIMIZE;
+  else if (what == "restore") command = SC_RESTORE;
+  else if (what == "close") command = SC_CLOSE;
+  else return 2;
+  ::PostMessageA(window, WM_SYSCOMMAND, command, 0);
+  return 0;
+}
+
 int Watch(const char* title, int milliseconds, const char* other) {
   const DWORD start = ::GetTickCount();
   // Both windows exist (hidden or not) before the watch starts; look them up once, so each
@@ -160,6 +205,12 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (command == "watch" && argc == 5) return Watch(argv[2], std::atoi(argv[3]), argv[4]);
+  if (command == "foreground") {
+    HWND window = ::GetForegroundWindow();
+    if (!window) return 1;
+    std::printf("%s\n", Describe(window).c_str());
+    return 0;
+  }
   if (argc < 3) return 2;
   const char* title = argv[2];
   if (command == "state") {
@@ -195,6 +246,20 @@ int main(int argc, char** argv) {
     HWND child = window ? ::GetDlgItem(window, std::atoi(argv[3])) : nullptr;
     if (!child) return 1;
     return Fit(child, argv[4], std::atoi(argv[5]), std::atoi(argv[6]));
+  }
+  if (command == "buttons") {
+    HWND window = FindTop(title, argc > 3 ? argv[3] : nullptr, false);
+    return window ? PrintButtons(window) : 1;
+  }
+  if (command == "iconic") {
+    HWND window = FindTop(title, argc > 3 ? argv[3] : nullptr, false);
+    if (!window) return 1;
+    std::printf("%s\n", ::IsIconic(window) ? "iconic" : "normal");
+    return 0;
+  }
+  if (command == "syscommand" && argc >= 4) {
+    HWND window = FindTop(title, argc > 4 ? argv[4] : nullptr, false);
+    return window ? SysCommand(window, argv[3]) : 1;
   }
   if (command == "text" && argc >= 4) {
     HWND window = FindTop(title, argc > 4 ? argv[4] : nullptr, true);
