@@ -1,19 +1,16 @@
-"""Reads the fields a main-edition page posts: deciphers the payloads and splits their layouts.
+"""Reads the fields a page posts: tells the two editions apart and undoes their encodings.
 
 Posted values arrive as the page's bytes; they are held as text with one character per byte
-(latin-1), so nothing is lost between the form and the cipher.
+(latin-1), so nothing is lost between the form and the cipher. The main edition enciphers its
+payloads (pc1); the portable edition sends them in Base64 (portable_fields).
 """
 
 import pc1
+import portable_fields
+from scan_layouts import (MAIN_DEVICE_FIELDS, PROCESS_FIELDS, VERSION_FIELDS,  # noqa: F401
+                          parse_processes, parse_report)
 
-FIELD_SEPARATOR = "[;]"
-DEVICE_FIELDS = [
-    "Name", "DriverVersion", "ProviderName", "DriverDate", "DeviceInstanceID", "Driver",
-    "ClassName", "InfPath", "HardwareIDs", "CompatibleIDs", "MatchingDeviceID", "ProblemCode",
-    "InfMD5",
-]
-PROCESS_FIELDS = ["ProcessId", "Name", "Memory", "ExecutablePath", "Modules", "MD5", "Size"]
-VERSION_FIELDS = ["CompanyName", "ProductName", "ProductVersion", "FileVersion"]
+DEVICE_FIELDS = MAIN_DEVICE_FIELDS
 
 
 def as_text(data: bytes) -> str:
@@ -43,44 +40,27 @@ def parse_diagnostic(value: str) -> dict:
     return result
 
 
-def parse_report(report: str) -> dict:
-    """Ten "key=value" computer lines, then "driver_N=" lines of thirteen fields."""
-    computer, devices, other = [], [], []
-    for line in report.split("\r\n"):
-        key, sep, value = line.partition("=")
-        if key.startswith("driver_") and key[7:].isdigit() and sep:
-            fields = value.split(FIELD_SEPARATOR)
-            devices.append({"number": int(key[7:]), "fields": fields,
-                            "complete": len(fields) == len(DEVICE_FIELDS)})
-        elif sep and not devices:
-            computer.append([key, value])
-        elif line:
-            other.append(line)
-    return {"computer": computer, "devices": devices, "unparsed": other}
-
-
-def parse_process(record: str) -> dict:
-    """"pid,name,1,path,1,md5,size--VERSION--company==product==pversion==fversion"."""
-    head, _, version = record.partition("--VERSION--")
-    result = {"record": record, "version": version.split("==")}
-    pid, _, rest = head.partition(",")
-    rest_fields = rest.rsplit(",", 3)  # name,1,path | modules | md5 | size
-    if len(rest_fields) == 4:
-        name_memory_path, modules, md5, size = rest_fields
-        name, _, path = name_memory_path.partition(",1,")
-        result["fields"] = [pid, name, "1", path, modules, md5, size]
-    else:
-        result["fields"] = [pid] + rest_fields
-    return result
-
-
-def parse_processes(inventory: str) -> list:
-    return [parse_process(r) for r in inventory.split("\r\n") if r]
+def edition(fields: dict) -> str:
+    """"main" or "portable". Both pages post portable=1, so the version tells them apart (main
+    "6.0" or "6.0.001", portable "4.2.5.001"); for any other version, only the main edition
+    sends a length diagnostic as setup_api_log."""
+    version = fields.get("version", "").strip()
+    if version.startswith("6."):
+        return "main"
+    if version.startswith("4."):
+        return "portable"
+    return "main" if parse_diagnostic(fields.get("setup_api_log", ""))["valid"] else "portable"
 
 
 def decode_scan(fields: dict) -> dict:
     """Everything readable in one posted scan; a field that fails to decode gets an error."""
-    decoded = {"errors": {}}
+    if edition(fields) == "portable":
+        return portable_fields.decode_portable_scan(fields)
+    return decode_main_scan(fields)
+
+
+def decode_main_scan(fields: dict) -> dict:
+    decoded = {"edition": "main", "errors": {}, "device_fields": MAIN_DEVICE_FIELDS}
     diagnostic = parse_diagnostic(fields.get("setup_api_log", ""))
     decoded["diagnostic"] = diagnostic
 

@@ -49,27 +49,44 @@ def table(headers, rows) -> str:
     return "\n".join(out)
 
 
+def client_rows(decoded: dict) -> list:
+    rows = [["edition", decoded.get("edition", "")]]
+    rows += [[label, decoded.get(key, "")] for key, label in (
+        ("version", "version"), ("portable", "portable"), ("action", "action"),
+        ("email", "e-mail"), ("password", "password"), ("hwid", "hardware identifier"))]
+    if "diagnostic" in decoded:
+        rows += [["length diagnostic", decoded["diagnostic"]["text"]],
+                 ["report sent in plain", decoded.get("drivers_plain", "")]]
+    return rows
+
+
 def scan_page(scan: dict, decoded: dict) -> bytes:
     e = html.escape
     parts = ["<p>Scan %s, id %s, received %s. <a href=\"/scans/%d.json\">JSON</a></p>"
              % (scan["id"], e(scan["scanid"]), e(scan["received"]), scan["id"])]
-    parts.append("<h2>Client</h2>" + table(["Field", "Value"], [
-        ["version", decoded["version"]], ["portable", decoded["portable"]],
-        ["action", decoded["action"]], ["e-mail", decoded["email"]],
-        ["password", decoded["password"]], ["hardware identifier", decoded.get("hwid", "")],
-        ["length diagnostic", decoded["diagnostic"]["text"]],
-        ["report sent in plain", decoded.get("drivers_plain", "")]]))
+    parts.append("<h2>Client</h2>" + table(["Field", "Value"], client_rows(decoded)))
     for name, error in decoded["errors"].items():
-        parts.append("<p><b>%s could not be deciphered:</b> %s</p>" % (e(name), e(error)))
+        parts.append("<p><b>%s could not be decoded:</b> %s</p>" % (e(name), e(error)))
     parts.append("<h2>Computer</h2>" + table(["Key", "Value"], decoded.get("computer", [])))
     devices = decoded.get("devices", [])
     parts.append("<h2>Devices (%d)</h2>" % len(devices) + table(
-        ["#"] + scan_fields.DEVICE_FIELDS, [[d["number"]] + d["fields"] for d in devices]))
+        ["#"] + decoded.get("device_fields", []), [[d["number"]] + d["fields"] for d in devices]))
     processes = decoded.get("processes", [])
     parts.append("<h2>Processes (%d)</h2>" % len(processes) + table(
         scan_fields.PROCESS_FIELDS + scan_fields.VERSION_FIELDS,
         [p["fields"] + p["version"] for p in processes]))
+    if "setup_log_lines" in decoded:
+        lines = decoded["setup_log_lines"]
+        parts.append("<h2>Setup log tail (%d lines)</h2><pre>%s</pre>"
+                     % (len(lines), e("\n".join(lines))))
     return page("Scan " + scan["scanid"], "\n".join(parts))
+
+
+def decode(raw: dict) -> dict:
+    try:
+        return scan_fields.decode_scan(raw)
+    except Exception as error:  # noqa: BLE001 - the raw scan stays readable whatever it holds
+        return {"edition": scan_fields.edition(raw), "errors": {"scan": repr(error)}}
 
 
 class Handler(BaseHTTPRequestHandler):
@@ -128,7 +145,7 @@ class Handler(BaseHTTPRequestHandler):
         if scan is None:
             return self.not_found()
         raw = dict(scan["fields"])
-        decoded = scan_fields.decode_scan(raw)
+        decoded = decode(raw)
         if as_json:
             self.send_json({"id": scan["id"], "scanid": scan["scanid"],
                             "received": scan["received"], "content_type": scan["content_type"],

@@ -7,10 +7,12 @@ import unittest
 import urllib.parse
 import urllib.request
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [os.path.join(HERE, ".."), HERE]
 
 import pc1  # noqa: E402
 import server  # noqa: E402
+from scan_samples import PORTABLE_COMPUTER, PORTABLE_HWID, portable_values, posted  # noqa: E402
 
 
 class ServerTest(unittest.TestCase):
@@ -59,6 +61,44 @@ class ServerTest(unittest.TestCase):
         status, content_type, html_page = self.get("/scans/1")
         self.assertEqual(status, 200)
         self.assertIn(b"x&quot;y&amp;z&lt;/textarea&gt;", html_page)
+
+    def post(self, scanid, form):
+        # As a browser posts a page without a declared character set: in its code page.
+        body = urllib.parse.urlencode(form, encoding="cp1252").encode("ascii")
+        request = urllib.request.Request(
+            self.base + "/scan/desktop.php?scanid=" + scanid, data=body,
+            headers={"Content-Type": "application/x-www-form-urlencoded"})
+        with urllib.request.urlopen(request, timeout=10) as r:
+            r.read()
+
+    def test_portable_scans_shown_decoded_beside_main_ones_and_a_bad_field_does_not_hide_them(self):
+        self.post("AAAA", [("version", "6.0"), ("portable", "1"),
+                           ("drivers", pc1.encrypt(b"bios=B") + "\r\n"),
+                           ("setup_api_log", "driverlength=6=12\r\n")])
+        good = posted(portable_values(email="\u00e9ric"))
+        self.post("BBBB", list(good.items()))
+        bad = dict(good, proc="QUJD*\r\n")
+        self.post("CCCC", list(bad.items()))
+
+        main, portable, broken = (json.loads(self.get("/scans/%d.json" % n)[2]) for n in (1, 2, 3))
+        self.assertEqual((main["decoded"]["edition"], main["decoded"]["computer"]),
+                         ("main", [["bios", "B"]]))
+        d = portable["decoded"]
+        self.assertEqual((d["edition"], d["errors"], d["hwid"]), ("portable", {}, PORTABLE_HWID))
+        self.assertEqual(d["computer"], PORTABLE_COMPUTER)
+        self.assertEqual(len(d["devices"]), 2)
+        self.assertEqual(d["processes"][1]["fields"][2], "10485760")
+        # The e-mail is posted in the page's code page: one byte.
+        self.assertEqual(d["email"], "\u00e9ric")
+
+        self.assertEqual(broken["raw_pairs"], [list(p) for p in bad.items()])
+        self.assertEqual(list(broken["decoded"]["errors"]), ["proc"])
+        self.assertEqual(broken["decoded"]["computer"], PORTABLE_COMPUTER)
+        status, _, html_page = self.get("/scans/3")
+        self.assertEqual(status, 200)
+        for shown in (b"proc could not be decoded", b"Setup log tail (3 lines)", b"DevicePath",
+                      b"0A-1B-2C-3D-4E-5F", b"OptiPlex 7040"):
+            self.assertIn(shown, html_page)
 
     def test_serves_logo_script_and_landing_page(self):
         status, content_type, logo = self.get("/images/logo.jpg")

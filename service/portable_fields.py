@@ -1,0 +1,57 @@
+"""Reads the fields a portable-edition page posts: each payload is the Base64 of one text.
+
+The client turns its text into bytes one UTF-16 unit at a time (up to U+00FF the byte of the
+same value, above it "?"), so reading the bytes as latin-1 gives its text back exactly.
+"""
+
+import base64
+import re
+
+import scan_layouts
+from scan_layouts import PORTABLE_DEVICE_FIELDS, posted_text
+
+# What the client's encoder writes: one line, whole groups of four, "=" padding at the end only.
+_BASE64 = re.compile(r"(?:[A-Za-z0-9+/]{4})*(?:[A-Za-z0-9+/]{2}==|[A-Za-z0-9+/]{3}=)?")
+_BASE64_LETTER = re.compile(r"[A-Za-z0-9+/=]")
+
+# Field name -> key of its decoded text: the keys a main-edition scan uses where they mean
+# the same.
+PAYLOADS = {"drivers": "report", "hwid": "hwid", "setup_api_log": "setup_api_log",
+            "proc": "proc"}
+
+
+def base64_text(value: str) -> str:
+    """The text a Base64 field carries (a text area's closing line break aside).
+
+    Raises ValueError for anything the client's encoder could not have written.
+    """
+    letters = value.strip(" \t\r\n")
+    if not _BASE64.fullmatch(letters):
+        bad = next((i for i, c in enumerate(letters) if not _BASE64_LETTER.match(c)), None)
+        raise ValueError("not valid Base64: " + (
+            "%r at position %d" % (letters[bad], bad) if bad is not None else
+            "%d letters, padding misplaced or length not a multiple of 4" % len(letters)))
+    return base64.b64decode(letters).decode("latin-1")
+
+
+def setup_log_lines(tail: str) -> list:
+    """The captured log lines (each sent after a CR LF), or the client's one-line message."""
+    if tail.startswith("\r\n"):
+        return tail[2:].split("\r\n")
+    return [tail] if tail else []
+
+
+def decode_portable_scan(fields: dict) -> dict:
+    decoded = {"edition": "portable", "errors": {}, "device_fields": PORTABLE_DEVICE_FIELDS}
+    for name, key in PAYLOADS.items():
+        try:
+            decoded[key] = base64_text(fields.get(name, ""))
+        except ValueError as error:
+            decoded["errors"][name] = str(error)
+    decoded.update(scan_layouts.parse_report(decoded.get("report", ""), PORTABLE_DEVICE_FIELDS,
+                                             devices_first=True))
+    decoded["processes"] = scan_layouts.parse_processes(decoded.get("proc", ""))
+    decoded["setup_log_lines"] = setup_log_lines(decoded.get("setup_api_log", ""))
+    for name in ("version", "portable", "action", "email", "password"):
+        decoded[name] = posted_text(fields.get(name, ""))
+    return decoded
