@@ -1,6 +1,8 @@
 # Sourced by test.sh and run.sh: a private X display and a throw-away Wine prefix for this run.
 # Sets DISPLAY (unless QB_USE_DISPLAY keeps the user's), WINEPREFIX and QB_RUN_DIR; removes them on exit.
 
+. "$(dirname "${BASH_SOURCE[0]}")/test-prefix.sh"
+
 qb_free_display() {
   local n
   for n in $(seq 90 140); do
@@ -34,6 +36,7 @@ qb_start_env() {
   export WINEPREFIX="$QB_RUN_DIR/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   wineboot -i >/dev/null 2>&1
   wineserver -w
+  qb_prepare_test_prefix
   # Wine draws its own frames: windows close at once and the X window is the whole window.
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
   # Keep one wineserver alive for the whole run, so no test pays for a cold start.
