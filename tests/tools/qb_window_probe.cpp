@@ -9,14 +9,19 @@
 //   qb_window_probe watch <title> <ms> <other>   waits for <title> to be shown then hidden again;
 //                                                prints "watching", then "shown other=enabled|
 //                                                disabled" and "hidden"
+//   qb_window_probe processes                    the file name of every program running in the
+//                                                prefix, one per line
 // Exit code 0 on success, 1 when the window is not there (or the watch timed out), 2 on usage.
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "shared/win/handles_win.h"
 
 namespace {
 
@@ -122,6 +127,17 @@ int Watch(const char* title, int milliseconds, const char* other) {
   return 1;
 }
 
+int PrintProcesses() {
+  const qb::win::FileHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snapshot.valid()) return 1;
+  PROCESSENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = ::Process32First(snapshot.get(), &entry); more;
+       more = ::Process32Next(snapshot.get(), &entry))
+    std::printf("%s\n", entry.szExeFile);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -131,6 +147,7 @@ int main(int argc, char** argv) {
     ::EnumWindows(PrintTop, 0);
     return 0;
   }
+  if (command == "processes") return PrintProcesses();
   if (command == "watch" && argc == 5) return Watch(argv[2], std::atoi(argv[3]), argv[4]);
   if (argc < 3) return 2;
   const char* title = argv[2];
