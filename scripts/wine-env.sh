@@ -4,6 +4,8 @@
 . "$(dirname "${BASH_SOURCE[0]}")/platform.sh"
 qb_select_wine
 
+. "$(dirname "${BASH_SOURCE[0]}")/test-prefix.sh"
+
 qb_free_display() {
   local n
   for n in $(seq 90 140); do
@@ -37,6 +39,7 @@ qb_start_env() {
   export WINEPREFIX="$QB_RUN_DIR/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   wineboot -i >/dev/null 2>&1
   wineserver -w
+  qb_prepare_test_prefix
   # Wine draws its own frames: windows close at once and the X window is the whole window.
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
   . "$(dirname "${BASH_SOURCE[0]}")/prefix-fonts.sh" && qb_prepare_prefix_fonts

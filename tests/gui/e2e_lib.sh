@@ -19,6 +19,7 @@
 #   qb_e2e_now                   seconds since the epoch, with fractions
 #   qb_e2e_post_delay ID SINCE   seconds from SINCE (qb_e2e_now) until the service received ID
 #   qb_e2e_unix_path WINPATH     the prefix's Linux path of a Windows path
+#   qb_e2e_running NAME          true while a program of that file name runs in the prefix
 #   QB_E2E_LEFTOVERS+=(PATH)     files and folders the clean-up removes
 
 # Every Wine command to the 64-bit loader where 32-bit programs cannot run.
@@ -97,7 +98,7 @@ qb_e2e_start_service() {
       --port-file "$port_file" >"$QB_E2E_DIR/service.log" 2>&1 &
     QB_E2E_SERVICE_PID=$!
     qb_e2e_until_port_file "$port_file" && break
-    wait "$QB_E2E_SERVICE_PID" 2>/dev/null
+    wait "$QB_E2E_SERVICE_PID" 2>/dev/null || true  # its failure must not end a test run with -e
     QB_E2E_SERVICE_PID=""
     grep -q "Address already in use" "$QB_E2E_DIR/service.log" || qb_e2e_fail "service did not start"
     [ "$i" = 1 ] && echo "port $port is taken; waiting for it" >&2
@@ -195,4 +196,14 @@ qb_e2e_wait_for_page_scan() {
     sleep 0.2
   done
   qb_e2e_fail "the scan ${scanid:-of $page} did not arrive within $seconds s"
+}
+
+# A program started through the shell runs from the moment the shell call returns. So once the
+# step that would have started it is over (the test waited for a later signal), "not running"
+# and then "left no trace", checked in this order, mean it was never started.
+qb_e2e_running() {
+  local list
+  list=$(wine "$QB_BIN/qb_window_probe.exe" processes 2>/dev/null | tr -d '\r')
+  [ -n "$list" ] || qb_e2e_fail "could not list the programs running in the prefix"
+  grep -qixF -- "$1" <<<"$list"
 }

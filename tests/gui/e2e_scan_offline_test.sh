@@ -68,6 +68,8 @@ text=$(message_box_text)
   qb_fail "message after saving: '$text'"
 [ -f "$usb_dir/drivers.html" ] || qb_fail "no drivers.html in C:\\qbusb (files: $(ls -A "$usb_dir"))"
 cmp "$usb_dir/drivers.html" "$page_file" || qb_fail "drivers.html differs from driver.html"
+# The message shows, so the scan waits in it: an uploader started before would run or be done.
+! qb_e2e_running Tallowmere.exe || qb_fail "the uploader started before the message was closed"
 [ ! -e "$args_file" ] || qb_fail "the uploader started before the message was closed"
 close_message_box
 
@@ -81,10 +83,12 @@ qb_wait_idle "$caption" 30 || qb_fail "the main window is not idle after the off
 # The folder window is for the user to see: the main window, enabled again, stays behind it.
 qb_until 10 bash -c "wine '$QB_PROBE' foreground 2>/dev/null | tr -d '\r' | grep -q \$'\tqbusb\$'" ||
   qb_fail "the folder window is not in front after the scan: '$(qb_probe foreground)'"
+# Wine's browser hands a page to the hook and ends; the hook's first act is its log line.
+! qb_e2e_running winebrowser.exe || qb_fail "the offline scan opened a browser"
 [ ! -s "$QB_BROWSER_LOG" ] || qb_fail "the offline scan opened a browser: $(cat "$QB_BROWSER_LOG")"
 
-# The folder window the shell opened (if any) is closed again: it is not ours to keep.
-sleep 1
+# The shell shows the folder in a window of its own, which is closed again: not ours to keep.
+qb_wait_window qbusb 20 >/dev/null || qb_fail "the folder C:\\qbusb was not opened in a window"
 while IFS=$'\t' read -r hwnd class _ title; do
   grep -qx "$hwnd" "$QB_E2E_DIR/windows-before.txt" && continue
   echo "closing the shell's window: $class '$title'"
@@ -114,7 +118,9 @@ close_message_box
 qb_wait_idle "$caption" 30 || qb_fail "the main window is not idle after the cancelled scan"
 qb_wait_front TForm1 "$caption" "after the cancelled scan"
 [ "$(md5sum <"$page_file")" != "$first_page" ] || qb_fail "the cancelled scan wrote no new driver.html"
-sleep 1
+# The scan is over: what it started would be running now, or would have left its trace.
+! qb_e2e_running Tallowmere.exe || qb_fail "the cancelled scan started the uploader"
+! qb_e2e_running winebrowser.exe || qb_fail "the cancelled scan opened a browser"
 [ -z "$(ls -A "$usb_dir")" ] || qb_fail "the cancelled scan wrote into C:\\qbusb: $(ls -A "$usb_dir")"
 [ ! -e "$args_file" ] || qb_fail "the cancelled scan started the uploader"
 [ "$(wc -l <"$QB_BROWSER_LOG")" = "$browser_lines" ] || qb_fail "the cancelled scan opened a browser"

@@ -178,7 +178,8 @@ qb_e2e_scan_json "$id" >"$QB_E2E_DIR/scan2.json" || qb_e2e_fail "no JSON for sca
 [ "$(qb_e2e_json 'j["scanid"]' <"$QB_E2E_DIR/scan2.json")" != "$first_scanid" ] ||
   qb_e2e_fail "two scans share the scan id $first_scanid"
 qb_wait_idle "$caption" 30 || qb_fail "the main window is not idle after the second scan"
-sleep 1  # an uploader started by mistake would have written by now
+# The scan is over: an uploader it started would be running now, or would have left its record.
+! qb_e2e_running Tallowmere.exe || qb_fail "the online scan started the uploader"
 [ ! -e "$QB_TEST_DIR/uploader-args.txt" ] || qb_fail "the online scan started the uploader"
 qb_stop_main "$caption"
 echo "PASS"

@@ -21,14 +21,19 @@
 //   qb_window_probe iconic <title> [class]       "iconic" or "normal"
 //   qb_window_probe syscommand <title> minimize|restore|close [class]
 //                                                what the task-bar button's menu sends
+//   qb_window_probe processes                    the file name of every program running in the
+//                                                prefix, one per line
 // Exit code 0 on success, 1 when the window is not there (or the watch timed out), 2 on usage.
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "shared/win/handles_win.h"
 
 namespace {
 
@@ -195,6 +200,17 @@ int Fit(HWND child, const char* face, int pixels, int weight) {
   return 0;
 }
 
+int PrintProcesses() {
+  const qb::win::FileHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snapshot.valid()) return 1;
+  PROCESSENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = ::Process32First(snapshot.get(), &entry); more;
+       more = ::Process32Next(snapshot.get(), &entry))
+    std::printf("%s\n", entry.szExeFile);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -204,6 +220,7 @@ int main(int argc, char** argv) {
     ::EnumWindows(PrintTop, 0);
     return 0;
   }
+  if (command == "processes") return PrintProcesses();
   if (command == "watch" && argc == 5) return Watch(argv[2], std::atoi(argv[3]), argv[4]);
   if (command == "foreground") {
     HWND window = ::GetForegroundWindow();

@@ -4,16 +4,18 @@
 #include <windows.h>
 
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "main/pcinfo/pc_info_wmi_win.h"
 #include "shared/win/com_win.h"
-#include "shared/win/wmi_win.h"
+#include "wmi_reference.h"
 
 namespace {
+
+using qb::test::ReadWmi;
+using qb::test::WmiAnswer;
 
 class PCInfo : public ::testing::Test {
   qb::win::ComApartment com_;
@@ -28,6 +30,27 @@ bool WindowsIs64Bit() {
 
 constexpr bool kProcess64Bit = sizeof(void*) == 8;
 
+// What a value query must leave in a result that held `before`, given what WMI holds: a
+// failing query empties it, a query without instances leaves it, else the last instance wins
+// (Null is empty, and so is "NONE" in root\WMI).
+std::string ExpectedResult(const WmiAnswer& answer, const std::string& before, bool rootWmi) {
+  if (answer.failed) return "";
+  if (answer.values.empty()) return before;
+  const std::optional<std::string>& last = answer.values.back();
+  if (!last || (rootWmi && *last == "NONE")) return "";
+  return *last;
+}
+
+// Class and property names are ASCII.
+std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+
+std::string Describe(const WmiAnswer& answer) {
+  if (answer.failed) return "WMI: the query fails";
+  std::string text = "WMI: " + std::to_string(answer.values.size()) + " instance(s)";
+  for (const auto& value : answer.values) text += value ? " '" + *value + "'" : " Null";
+  return text;
+}
+
 TEST_F(PCInfo, GathersTheFactsOfThisComputer) {
   const qb::PCInfoController controller;
   const qb::ComputerFacts& facts = controller.Facts();
@@ -35,8 +58,31 @@ TEST_F(PCInfo, GathersTheFactsOfThisComputer) {
   DWORD size = sizeof computer;
   ASSERT_TRUE(::GetComputerNameA(computer, &size));
   EXPECT_STRCASEEQ(facts.ComputerName.c_str(), computer);
-  EXPECT_NE(facts.OperatingSystem, "");
   EXPECT_EQ(facts.OSArchitecture, kProcess64Bit || WindowsIs64Bit() ? "64bits" : "32bits");
+
+  // Each fact starts empty and takes the value of its source.
+  const struct {
+    std::string qb::ComputerFacts::*fact;
+    const char* className;
+    const char* property;
+  } sources[] = {
+      {&qb::ComputerFacts::ComputerName, "Win32_ComputerSystem", "Name"},
+      {&qb::ComputerFacts::OperatingSystem, "Win32_OperatingSystem", "Caption"},
+      {&qb::ComputerFacts::Manufacturer, "Win32_ComputerSystem", "Manufacturer"},
+      {&qb::ComputerFacts::Bios, "Win32_BIOS", "SMBIOSBIOSVersion"},
+      {&qb::ComputerFacts::OSVersion, "Win32_OperatingSystem", "Version"},
+      {&qb::ComputerFacts::MaxProcessMemorySize, "Win32_OperatingSystem", "MaxProcessMemorySize"},
+      {&qb::ComputerFacts::IdentifyingNumber, "Win32_ComputerSystemProduct", "IdentifyingNumber"},
+      {&qb::ComputerFacts::CSProductVersion, "Win32_ComputerSystemProduct", "Version"},
+  };
+  for (const auto& source : sources) {
+    const WmiAnswer answer =
+        ReadWmi(L"root\\cimv2", Wide(source.className).c_str(), Wide(source.property).c_str());
+    EXPECT_EQ(facts.*source.fact, ExpectedResult(answer, "", false))
+        << source.className << "." << source.property << ": " << Describe(answer);
+  }
+  // The computer and its system are always there: the comparisons above are not all empty.
+  EXPECT_FALSE(ReadWmi(L"root\\cimv2", L"Win32_OperatingSystem", L"Caption").values.empty());
 
   std::cout << "ComputerName=" << facts.ComputerName << "\nOperatingSystem=" << facts.OperatingSystem
             << "\nModel=" << facts.Model << "\nManufacturer=" << facts.Manufacturer
@@ -74,52 +120,73 @@ TEST(IsWow64Using, FailingQueryRaisesInvalidHandle) {
 }
 
 TEST_F(PCInfo, LastInstanceWins) {
-  std::vector<std::string> drives;
-  qb::win::ForEachWmiObject(L"", L"root\\cimv2", L"SELECT * FROM Win32_LogicalDisk", 0,
-                            [&](const qb::win::WmiObject& object) {
-                              drives.push_back(object.Text(L"DeviceID").value_or(""));
-                            });
-  if (drives.size() < 2) GTEST_SKIP() << "fewer than two logical disks";
+  const WmiAnswer drives = ReadWmi(L"root\\cimv2", L"Win32_LogicalDisk", L"DeviceID");
+  ASSERT_FALSE(drives.failed);
+  if (drives.values.size() < 2) GTEST_SKIP() << "fewer than two logical disks";
   std::string result = "previous";
   qb::GetCIMV2Value("", "Win32_LogicalDisk", "DeviceID", result);
-  EXPECT_EQ(result, drives.back());
+  EXPECT_EQ(result, drives.values.back().value_or("")) << Describe(drives);
 }
 
-TEST_F(PCInfo, FailuresEmptyTheResultWithoutRaising) {
+// Every query returns normally and leaves in its result what WMI's own answer calls for,
+// whether the class is unknown, has no instances, lacks the property or holds a value (Wine
+// has no MS_SystemInformation instances and lacks some properties of the others).
+TEST_F(PCInfo, ResultFollowsWhatWmiHolds) {
+  const struct {
+    bool rootWmi;
+    const char* className;
+    const char* property;
+  } queries[] = {
+      {false, "Win32_ComputerSystem", "NoSuchProperty"},
+      {false, "Quillborne_NoSuchClass", "Name"},
+      {true, "Win32_ComputerSystem", "Name"},  // a class of root\cimv2 only
+      {true, "MS_SystemInformation", "SystemProductName"},
+      {true, "MS_SystemInformation", "SystemFamily"},
+      {true, "MS_SystemInformation", "SystemVersion"},
+      {true, "MS_SystemInformation", "SystemSKU"},
+      {false, "Win32_ComputerSystem", "Model"},
+      {false, "Win32_ComputerSystemProduct", "Name"},
+      {false, "Win32_ComputerSystemProduct", "SKUNumber"},
+      {false, "Win32_BIOS", "BIOSVersion"},
+      {false, "Win32_OperatingSystem", "MaxProcessMemorySize"},
+      {false, "Win32_Printer", "Name"},
+  };
+  bool sawFailure = false, sawNoInstance = false, sawValue = false;
+  for (const auto& query : queries) {
+    const WmiAnswer answer = ReadWmi(query.rootWmi ? L"root\\WMI" : L"root\\cimv2",
+                                     Wide(query.className).c_str(), Wide(query.property).c_str());
+    std::string result = "previous";
+    if (query.rootWmi) {
+      EXPECT_NO_THROW(qb::GetWMIValue("", query.className, query.property, result));
+    } else {
+      EXPECT_NO_THROW(qb::GetCIMV2Value("", query.className, query.property, result));
+    }
+    EXPECT_EQ(result, ExpectedResult(answer, "previous", query.rootWmi))
+        << (query.rootWmi ? "root\\WMI " : "root\\cimv2 ") << query.className << "."
+        << query.property << ": " << Describe(answer);
+    sawFailure |= answer.failed;
+    sawNoInstance |= !answer.failed && answer.values.empty();
+    sawValue |= !answer.failed && !answer.values.empty();
+  }
+  // Where one of the three answers never occurs, its rule went untested: say so.
+  EXPECT_TRUE(sawFailure && sawNoInstance && sawValue)
+      << "failure " << sawFailure << ", no instance " << sawNoInstance << ", value " << sawValue;
+}
+
+TEST_F(PCInfo, UnreachableServerEmptiesTheResult) {
   std::string result = "previous";
-  qb::GetCIMV2Value("", "Win32_ComputerSystem", "NoSuchProperty", result);
-  EXPECT_EQ(result, "");
-  result = "previous";
-  qb::GetWMIValue("", "Win32_ComputerSystem", "Name", result);  // not a class of root\WMI
-  EXPECT_TRUE(result == "previous" || result == "") << result;
-  result = "previous";
   qb::GetCIMV2Value("\\\\no-such-host.invalid", "Win32_ComputerSystem", "Name", result);
   EXPECT_EQ(result, "");
 }
 
-// Wine has no MS_SystemInformation instances and leaves some values out; every query still
-// returns normally, and the model starts with Win32_ComputerSystem.Model whatever the detail.
-TEST_F(PCInfo, FirmwareQueriesNeverRaise) {
-  for (const char* property : {"SystemProductName", "SystemFamily", "SystemVersion", "SystemSKU"}) {
-    std::string result = "(no instance)";
-    EXPECT_NO_THROW(qb::GetWMIValue("", "MS_SystemInformation", property, result));
-    std::cout << "MS_SystemInformation." << property << "=" << result << "\n";
-  }
-  const std::pair<const char*, const char*> cimv2[] = {
-      {"Win32_ComputerSystemProduct", "Name"},
-      {"Win32_ComputerSystemProduct", "SKUNumber"},
-      {"Win32_BIOS", "BIOSVersion"},
-      {"Win32_OperatingSystem", "MaxProcessMemorySize"}};
-  for (const auto& [className, property] : cimv2) {
-    std::string result = "(no instance)";
-    EXPECT_NO_THROW(qb::GetCIMV2Value("", className, property, result));
-    std::cout << className << "." << property << "=" << result << "\n";
-  }
-  std::string model;
-  qb::GetCIMV2Value("", "Win32_ComputerSystem", "Model", model);
+// The model starts with Win32_ComputerSystem.Model whatever detail follows.
+TEST_F(PCInfo, ModelStartsWithTheComputerSystemModel) {
+  const WmiAnswer model = ReadWmi(L"root\\cimv2", L"Win32_ComputerSystem", L"Model");
+  const std::string expected = ExpectedResult(model, "", false);
+  ASSERT_NE(expected, "") << Describe(model);
   const qb::PCInfoController controller;
-  EXPECT_EQ(controller.Facts().Model.compare(0, model.size(), model), 0)
-      << controller.Facts().Model << " / " << model;
+  EXPECT_EQ(controller.Facts().Model.compare(0, expected.size(), expected), 0)
+      << controller.Facts().Model << " / " << expected;
 }
 
 }  // namespace
