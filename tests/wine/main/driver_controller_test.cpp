@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "main/devices/device_api_win.h"
-#include "tests/tools/test_device_win.h"
+#include "test_device_fixture.h"
 
 namespace {
 
@@ -20,60 +20,11 @@ const char* const kSystemClassKey = "{4d36e97d-e325-11ce-bfc1-08002be10318}";
 const std::array<std::uint8_t, 16> kSystemClassBytes = {
     0x7d, 0xe9, 0x36, 0x4d, 0x25, 0xe3, 0xce, 0x11, 0xbf, 0xc1, 0x08, 0x00, 0x2b, 0xe1, 0x03, 0x18};
 
-// Creates test devices and driver keys with names no other test process uses, and removes
-// them again when the test ends.
-class DriverControllerTest : public ::testing::Test {
+class DriverControllerTest : public qb::test::TestDeviceFixture {
  protected:
-  void TearDown() override {
-    for (const std::string& suffix : devices_) {
-      try {
-        qb::test::RemoveTestDevice(suffix);
-      } catch (const std::exception& error) {
-        ADD_FAILURE() << error.what();
-      }
-    }
-    for (const auto& [controlSet, driverKey] : driverKeys_) {
-      try {
-        qb::test::RemoveDriverKey(controlSet, driverKey);
-      } catch (const std::exception& error) {
-        ADD_FAILURE() << error.what();
-      }
-    }
-    devices_.clear();
-    driverKeys_.clear();
-  }
-
-  // "<name>_<process>_<test>": ctest runs each test in a process of its own.
-  std::string UniqueName(const std::string& name) const {
-    return name + "_" + std::to_string(::GetCurrentProcessId()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name();
-  }
-
-  // A device below ROOT\QBTEST named after `name`; returns its instance id.
-  std::string Add(TestDevice device, const std::string& name) {
-    device.instanceSuffix = UniqueName(name);
-    qb::test::AddTestDevice(device);
-    devices_.push_back(device.instanceSuffix);
-    return qb::test::TestDeviceInstanceId(device.instanceSuffix);
-  }
-
-  void Remove(const std::string& instanceId) {
-    for (auto it = devices_.begin(); it != devices_.end(); ++it) {
-      if (qb::test::TestDeviceInstanceId(*it) == instanceId) {
-        qb::test::RemoveTestDevice(*it);
-        devices_.erase(it);
-        return;
-      }
-    }
-  }
-
   // A driver key below the System class, with its key made under `controlSet`.
   std::string NewDriverKey(const std::string& name) const {
     return std::string(kSystemClassKey) + "\\" + UniqueName(name);
-  }
-  qb::win::RegKey CreateDriverKey(const std::string& controlSet, const std::string& driverKey) {
-    driverKeys_.emplace_back(controlSet, driverKey);
-    return qb::test::CreateDriverKey(controlSet, driverKey);
   }
 
   static std::vector<TDriverRecord> Enumerate() {
@@ -92,10 +43,6 @@ class DriverControllerTest : public ::testing::Test {
     }
     return found;
   }
-
- private:
-  std::vector<std::string> devices_;
-  std::vector<std::pair<std::string, std::string>> driverKeys_;
 };
 
 TDriverRecord RecordOr(const TDriverRecord* record) { return record ? *record : TDriverRecord{}; }

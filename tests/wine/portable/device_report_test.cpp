@@ -10,7 +10,7 @@
 
 #include "portable/devices/device_manager_api.h"
 #include "portable/devices/device_source_win.h"
-#include "tests/tools/test_device_win.h"
+#include "test_device_fixture.h"
 
 namespace {
 
@@ -32,49 +32,14 @@ class Recording : public qbp::ScanProgress {
   Lines statuses, logs, traces;
 };
 
-// Test devices and driver keys named after this process and test, removed afterwards.
-class PortableDeviceReport : public ::testing::Test {
+class PortableDeviceReport : public qb::test::TestDeviceFixture {
  protected:
-  void TearDown() override {
-    for (const std::string& suffix : devices_) {
-      try {
-        qb::test::RemoveTestDevice(suffix);
-      } catch (const std::exception& error) {
-        ADD_FAILURE() << error.what();
-      }
-    }
-    for (const auto& [controlSet, driverKey] : driverKeys_) {
-      try {
-        qb::test::RemoveDriverKey(controlSet, driverKey);
-      } catch (const std::exception& error) {
-        ADD_FAILURE() << error.what();
-      }
-    }
-    devices_.clear();
-    driverKeys_.clear();
-  }
-
-  std::string UniqueName(const std::string& name) const {
-    return name + "_" + std::to_string(::GetCurrentProcessId()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name();
-  }
-
-  void Add(TestDevice device, const std::string& name) {
-    device.instanceSuffix = UniqueName(name);
-    qb::test::AddTestDevice(device);
-    devices_.push_back(device.instanceSuffix);
-  }
-
   // A lower-case driver key below the System class, as the system writes them.
   std::string NewDriverKey(const std::string& name) const {
     std::string key = std::string(kSystemClassKey) + "\\" + UniqueName(name);
     std::transform(key.begin(), key.end(), key.begin(),
                    [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
     return key;
-  }
-  qb::win::RegKey CreateDriverKey(const std::string& controlSet, const std::string& driverKey) {
-    driverKeys_.emplace_back(controlSet, driverKey);
-    return qb::test::CreateDriverKey(controlSet, driverKey);
   }
 
   std::wstring Report() {
@@ -86,10 +51,6 @@ class PortableDeviceReport : public ::testing::Test {
 
   Recording progress;
   Lines boxes;
-
- private:
-  std::vector<std::string> devices_;
-  std::vector<std::pair<std::string, std::string>> driverKeys_;
 };
 
 // The record whose name field is `name`, from "driver_" to the end of its line; "" if none.
