@@ -6,15 +6,11 @@
 
 #include <string>
 
+#include "test_program_path.h"
+
 namespace {
 
-// The folder of this test program, which the build shares with the programs it builds.
-std::string BuildFolder() {
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, path, sizeof path);
-  std::string folder(path);
-  return folder.substr(0, folder.find_last_of("\\/") + 1);
-}
+using qb::test::BuildFolder;
 
 void ExpectEmpty(const qb::VersionStrings& v, const std::string& what) {
   EXPECT_EQ(v.CompanyName, "") << what;

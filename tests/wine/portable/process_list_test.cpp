@@ -13,6 +13,7 @@
 #include "portable/support/vb_error.h"
 #include "process_trace_recorder.h"
 #include "scratch_folder.h"
+#include "test_program_path.h"
 #include "shared/md5.h"
 
 namespace {
@@ -21,16 +22,8 @@ using qbp_test::ScratchFolder;
 using qbp_test::TraceRecorder;
 using qbp_test::Wide;
 
-std::string SelfPath() {
-  char path[MAX_PATH] = {};
-  ::GetModuleFileNameA(nullptr, path, sizeof path);
-  return path;
-}
-
-std::string BuildFolder() {
-  const std::string self = SelfPath();
-  return self.substr(0, self.find_last_of("\\/") + 1);
-}
+using qb::test::BuildFolder;
+using qb::test::SelfPath;
 
 std::string FileNameOf(const std::string& path) { return path.substr(path.find_last_of("\\/") + 1); }
 

@@ -9,6 +9,7 @@
 
 #include "process_trace_recorder.h"
 #include "scratch_folder.h"
+#include "test_program_path.h"
 
 namespace {
 
@@ -16,16 +17,8 @@ using qbp_test::ScratchFolder;
 using qbp_test::TraceRecorder;
 using qbp_test::Wide;
 
-std::string SelfPath() {
-  char path[MAX_PATH] = {};
-  ::GetModuleFileNameA(nullptr, path, sizeof path);
-  return path;
-}
-
-std::string BuildFolder() {
-  const std::string self = SelfPath();
-  return self.substr(0, self.find_last_of("\\/") + 1);
-}
+using qb::test::BuildFolder;
+using qb::test::SelfPath;
 
 // --- A version resource written by hand, block by block, as the resource format lays it out:
 // length, value length, type, key (UTF-16, zero-terminated), value, children, each aligned to
