@@ -80,7 +80,8 @@ std::wstring HeadAfterLogoAndBodyStart() {
 std::wstring FormFields() {
   static const wchar_t* const lines[] = {
       L"<input type=\"hidden\" name=\"version\" value=\"[version]\">",
-      L"<!-- <center><input type=\"submit\" name=\"Submit\" value=\"Click here to start\"></center> -->",
+      L"<!-- <center><input type=\"submit\" name=\"Submit\" value=\"Click here to start\">"
+      L"</center> -->",
       L"<input type=\"hidden\" name=\"action\" value=\"1\">",
       L"<input type=\"hidden\" name=\"portable\" value=\"[portable]\">",
       L"<input type=\"hidden\" name=\"email\" value=\"[email]\">",
@@ -150,7 +151,9 @@ const Placeholder* PlaceholderAt(const std::wstring& text, std::size_t at) {
   return nullptr;
 }
 
-std::wstring Widen(const char* ascii) { return std::wstring(ascii, ascii + std::char_traits<char>::length(ascii)); }
+std::wstring Widen(const char* ascii) {
+  return std::wstring(ascii, ascii + std::char_traits<char>::length(ascii));
+}
 
 }  // namespace
 

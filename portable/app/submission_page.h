@@ -49,13 +49,13 @@ using TextSource = std::function<std::wstring()>;
 // What the page is made of. The four sources are asked once each, in the table's order
 // (hardware serial, scan id, setup log, process list), so their own log lines come in that order.
 struct PortablePageInputs {
-  std::wstring email;            // frmAccount's txtEmail
-  std::wstring password;         // frmAccount's txtPassword
-  std::wstring encodedDrivers;   // EncryptData(GetScanResult_V2)
-  TextSource hardwareSerial;     // GetHWSerial, encoded here
-  TextSource newScanId;          // NewScanId, not encoded
-  TextSource setupApiLog;        // GetSetupApiLog, encoded here
-  TextSource processList;        // GetProcessList, encoded here
+  std::wstring email;           // frmAccount's txtEmail
+  std::wstring password;        // frmAccount's txtPassword
+  std::wstring encodedDrivers;  // EncryptData(GetScanResult_V2)
+  TextSource hardwareSerial;    // GetHWSerial, encoded here
+  TextSource newScanId;         // NewScanId, not encoded
+  TextSource setupApiLog;       // GetSetupApiLog, encoded here
+  TextSource processList;       // GetProcessList, encoded here
 };
 
 // The values in the order of the fill: version, portable, email, password, drivers, then the

@@ -20,7 +20,8 @@ TEST(SaveDialogTexts, FilterFileBufferAndFlags) {
 }
 
 TEST(SaveDialogTexts, ChosenPathIsTheBufferUpToItsFirstNulAndOnlyWhenAccepted) {
-  const std::string buffer = "C:\\users\\ann\\desktop\\drivers.html\0drivers"s + std::string(600, '\0');
+  const std::string buffer =
+      "C:\\users\\ann\\desktop\\drivers.html\0drivers"s + std::string(600, '\0');
   EXPECT_EQ(qbp::ChosenPath(true, buffer), "C:\\users\\ann\\desktop\\drivers.html");
   EXPECT_EQ(qbp::ChosenPath(false, buffer), "");
   EXPECT_EQ(qbp::ChosenPath(true, std::string(700, '\0')), "");
@@ -47,10 +48,11 @@ TEST(SaveDialogTexts, VersionFiveOrLaterIsReadFromTheMajorWord) {
     unsigned major, minor;
     bool five;
   };
-  for (const Case& c : {Case{4, 99, false}, Case{5, 0, true}, Case{6, 2900, true}, Case{0, 5, false},
-                        Case{0x105, 0, true}}) {
+  for (const Case& c : {Case{4, 99, false}, Case{5, 0, true}, Case{6, 2900, true},
+                        Case{0, 5, false}, Case{0x105, 0, true}}) {
     const auto block = FixedInfo(c.major, c.minor);
-    EXPECT_EQ(qbp::IsMajorVersion5OrLater(block.data(), block.size()), c.five) << c.major << "." << c.minor;
+    EXPECT_EQ(qbp::IsMajorVersion5OrLater(block.data(), block.size()), c.five)
+        << c.major << "." << c.minor;
   }
   const auto block = FixedInfo(6, 0);
   EXPECT_FALSE(qbp::IsMajorVersion5OrLater(block.data(), 11)) << "too short to hold the word";

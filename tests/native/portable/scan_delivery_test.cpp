@@ -37,7 +37,8 @@ class RecordingDelivery : public qbp::PageDelivery {
 
 TEST(PortableDelivery, OnlyTheExactModeOnlineIsOnline) {
   EXPECT_TRUE(qbp::IsOnlineMode(L"online"));
-  for (const wchar_t* mode : {L"Online", L"ONLINE", L"online ", L" online", L"offline", L"", L"onlin"})
+  for (const wchar_t* mode :
+       {L"Online", L"ONLINE", L"online ", L" online", L"offline", L"", L"onlin"})
     EXPECT_FALSE(qbp::IsOnlineMode(mode)) << std::wstring(mode).size();
 }
 
@@ -46,8 +47,8 @@ TEST(PortableDelivery, OnlineWritesTheTempPageOpensItAndMinimisesInThisOrder) {
   qbp::DeliverPage(L"online", L"PAGE", system);
   EXPECT_THAT(system.events,
               ElementsAre(L"log Saving Temp file", L"write C:\\T\\quillborne\\driver.html <PAGE>",
-                          L"log Openlink", L"open C:\\T\\quillborne\\driver.html", L"log Openlink DONE",
-                          L"minimise", L"log vbMinimized DONE"));
+                          L"log Openlink", L"open C:\\T\\quillborne\\driver.html",
+                          L"log Openlink DONE", L"minimise", L"log vbMinimized DONE"));
 }
 
 TEST(PortableDelivery, OfflineOffersDriversOnTheDesktopAndWritesTheSamePageThere) {
@@ -55,18 +56,21 @@ TEST(PortableDelivery, OfflineOffersDriversOnTheDesktopAndWritesTheSamePageThere
     RecordingDelivery system;
     system.dialogAnswer = L"D:\\usb\\drivers.html";
     qbp::DeliverPage(mode, L"PAGE", system);
-    EXPECT_THAT(system.events,
-                ElementsAre(L"log Saving Temp file", L"write C:\\T\\quillborne\\driver.html <PAGE>",
-                            L"dialog drivers in C:\\users\\ann\\desktop", L"write D:\\usb\\drivers.html <PAGE>",
-                            L"message You can copy this file to a computer with internet connection and open it"));
+    EXPECT_THAT(
+        system.events,
+        ElementsAre(
+            L"log Saving Temp file", L"write C:\\T\\quillborne\\driver.html <PAGE>",
+            L"dialog drivers in C:\\users\\ann\\desktop", L"write D:\\usb\\drivers.html <PAGE>",
+            L"message You can copy this file to a computer with internet connection and open it"));
   }
 }
 
 TEST(PortableDelivery, CancelledSaveKeepsOnlyTheTempPageAndSaysNothing) {
   RecordingDelivery system;
   qbp::DeliverPage(L"offline", L"PAGE", system);
-  EXPECT_THAT(system.events, ElementsAre(L"log Saving Temp file", L"write C:\\T\\quillborne\\driver.html <PAGE>",
-                                         L"dialog drivers in C:\\users\\ann\\desktop"));
+  EXPECT_THAT(system.events,
+              ElementsAre(L"log Saving Temp file", L"write C:\\T\\quillborne\\driver.html <PAGE>",
+                          L"dialog drivers in C:\\users\\ann\\desktop"));
 }
 
 TEST(PortableDelivery, RefusedWriteStopsTheDeliveryAndReachesTheCaller) {
@@ -78,7 +82,8 @@ TEST(PortableDelivery, RefusedWriteStopsTheDeliveryAndReachesTheCaller) {
   RecordingDelivery offline;
   offline.dialogAnswer = offline.refusedPath = L"E:\\drivers.html";
   EXPECT_THROW(qbp::DeliverPage(L"offline", L"PAGE", offline), qbp::VbError);
-  EXPECT_EQ(offline.events.back(), L"dialog drivers in C:\\users\\ann\\desktop") << "no success message";
+  EXPECT_EQ(offline.events.back(), L"dialog drivers in C:\\users\\ann\\desktop")
+      << "no success message";
 }
 
 TEST(PortableDelivery, FixedTextsAndTheSaveFolder) {

@@ -17,12 +17,14 @@ const std::wstring kAddress = L"http://svc.example:8080";
 
 std::size_t Count(const std::wstring& text, const std::wstring& word) {
   std::size_t n = 0;
-  for (std::size_t at = text.find(word); at != std::wstring::npos; at = text.find(word, at + 1)) ++n;
+  for (std::size_t at = text.find(word); at != std::wstring::npos; at = text.find(word, at + 1))
+    ++n;
   return n;
 }
 
 // Each fragment must occur after the end of the one before it.
-::testing::AssertionResult InOrder(const std::wstring& text, const std::vector<std::wstring>& fragments) {
+::testing::AssertionResult InOrder(const std::wstring& text,
+                                   const std::vector<std::wstring>& fragments) {
   std::size_t from = 0;
   for (const std::wstring& fragment : fragments) {
     const std::size_t at = text.find(fragment, from);
@@ -34,7 +36,8 @@ std::size_t Count(const std::wstring& text, const std::wstring& word) {
   return ::testing::AssertionSuccess();
 }
 
-std::wstring Between(const std::wstring& text, const std::wstring& open, const std::wstring& close) {
+std::wstring Between(const std::wstring& text, const std::wstring& open,
+                     const std::wstring& close) {
   const std::size_t start = text.find(open);
   if (start == std::wstring::npos) return L"<no " + open + L">";
   const std::size_t end = text.find(close, start + open.size());
@@ -52,14 +55,16 @@ std::wstring Trim(const std::wstring& text) {
 std::map<std::wstring, std::vector<std::wstring>> StyleRules(const std::wstring& page) {
   std::map<std::wstring, std::vector<std::wstring>> rules;
   std::wstring sheet = Between(page, L"<style type=\"text/css\">", L"</style>");
-  for (std::size_t close; (close = sheet.find(L'}')) != std::wstring::npos; sheet.erase(0, close + 1)) {
+  for (std::size_t close; (close = sheet.find(L'}')) != std::wstring::npos;
+       sheet.erase(0, close + 1)) {
     const std::size_t open = sheet.find(L'{');
     std::vector<std::wstring>& declarations = rules[Trim(sheet.substr(0, open))];
     std::wstring body = sheet.substr(open + 1, close - open - 1);
     for (std::size_t at = 0; at <= body.size();) {
       std::size_t end = body.find(L"\r\n", at);
       if (end == std::wstring::npos) end = body.size();
-      if (!Trim(body.substr(at, end - at)).empty()) declarations.push_back(Trim(body.substr(at, end - at)));
+      if (!Trim(body.substr(at, end - at)).empty())
+        declarations.push_back(Trim(body.substr(at, end - at)));
       at = end + 2;
     }
   }
@@ -91,10 +96,13 @@ std::map<std::wstring, std::wstring> ElementParents(const std::wstring& page, st
     const std::size_t end = page.find(L'>', at);
     const std::wstring tag = page.substr(at + 1, end - at - 1);
     const bool closing = tag[0] == L'/';
-    const std::wstring name = tag.substr(closing ? 1 : 0, tag.find_first_of(L" >") - (closing ? 1 : 0));
+    const std::wstring name =
+        tag.substr(closing ? 1 : 0, tag.find_first_of(L" >") - (closing ? 1 : 0));
     if (closing) {
-      if (open.empty() || open.back() != name) error += L" unexpected </" + name + L"> in " + chain();
-      else open.pop_back();
+      if (open.empty() || open.back() != name)
+        error += L" unexpected </" + name + L"> in " + chain();
+      else
+        open.pop_back();
       continue;
     }
     std::wstring label = attribute(tag, L"name");
@@ -122,70 +130,85 @@ TEST(PortablePageTemplate, EveryLineEndsWithCrLfTheLastOneToo) {
 TEST(PortablePageTemplate, HeadHasCommentTitleStyleSheetAndScript) {
   const std::wstring page = qbp::PageTemplate(kAddress);
   const std::wstring head = Between(page, L"<head>", L"</head>");
-  EXPECT_TRUE(InOrder(head, {L"<!-- saved from url=(0014)about:internet -->", L"<title>Quillborne</title>",
-                             L"<style type=\"text/css\">", L"</style>", L"<script>", L"</script>"}));
+  EXPECT_TRUE(
+      InOrder(head, {L"<!-- saved from url=(0014)about:internet -->", L"<title>Quillborne</title>",
+                     L"<style type=\"text/css\">", L"</style>", L"<script>", L"</script>"}));
   const auto rules = StyleRules(page);
   EXPECT_THAT(rules, ::testing::SizeIs(4));
-  EXPECT_THAT(rules.at(L"body"), ElementsAre(L"font-family: tahoma,arial,helvetica;", L"padding:0;",
-                                             L"margin:0;", L"background: #f9f9f9;", L"text-align: center;"));
-  EXPECT_THAT(rules.at(L".large"), ElementsAre(L"font-size:14pt;", L"color: #99999;", L"padding-top: 180px;"));
-  EXPECT_THAT(rules.at(L"div#banner"),
-              ElementsAre(L"width: 502px;", L"height: 292px;",
-                          L"background: url(http://svc.example:8080/images/logo.jpg);",
-                          L"background-repeat:no-repeat;", L"position: absolute;", L"margin-top: -206px;",
-                          L"margin-left: -251px;", L"top: 50%;", L"left: 50%;"));
+  EXPECT_THAT(rules.at(L"body"),
+              ElementsAre(L"font-family: tahoma,arial,helvetica;", L"padding:0;", L"margin:0;",
+                          L"background: #f9f9f9;", L"text-align: center;"));
+  EXPECT_THAT(rules.at(L".large"),
+              ElementsAre(L"font-size:14pt;", L"color: #99999;", L"padding-top: 180px;"));
+  EXPECT_THAT(
+      rules.at(L"div#banner"),
+      ElementsAre(L"width: 502px;", L"height: 292px;",
+                  L"background: url(http://svc.example:8080/images/logo.jpg);",
+                  L"background-repeat:no-repeat;", L"position: absolute;", L"margin-top: -206px;",
+                  L"margin-left: -251px;", L"top: 50%;", L"left: 50%;"));
   EXPECT_THAT(rules.at(L"div#sent_value"), ElementsAre(L"display:none;"));
 
   const std::wstring script = Between(head, L"<script>", L"</script>");
-  EXPECT_TRUE(InOrder(script, {L"function show_layer()", L"document.getElementById('div_hidden').style.display='block'",
-                               L"\r\nvar timer=setTimeout(show_layer,1000*15);//10 s\r\n", L"function submit_form()",
-                               L"clearTimeout(timer);", L"document.f.submit();"}));
+  EXPECT_TRUE(InOrder(
+      script,
+      {L"function show_layer()", L"document.getElementById('div_hidden').style.display='block'",
+       L"\r\nvar timer=setTimeout(show_layer,1000*15);//10 s\r\n", L"function submit_form()",
+       L"clearTimeout(timer);", L"document.f.submit();"}));
   EXPECT_EQ(Count(page, L"submit_form"), 1u) << "defined, never called";
 }
 
 TEST(PortablePageTemplate, BodyBannersFormFieldsAndTextAreasInDocumentOrder) {
   const std::wstring page = qbp::PageTemplate(kAddress);
   const std::wstring body = Between(page, L"</head>", L"</html>");
-  EXPECT_TRUE(InOrder(body, {
-      L"<body onLoad2=\"document.f.submit()\">",
-      L"<div id=\"banner\"></div>",
-      L"<div id=\"banner\">",
-      L"<p class=\"large\">Please wait while for a moment...</p>",
-      L"<form method=\"post\" action=\"http://svc.example:8080/scan/desktop.php?scanid=[scanid]\" name=\"f\">",
-      L"<input type=\"hidden\" name=\"version\" value=\"[version]\">",
-      L"<!-- <center><input type=\"submit\" name=\"Submit\" value=\"Click here to start\"></center> -->",
-      L"<input type=\"hidden\" name=\"action\" value=\"1\">",
-      L"<input type=\"hidden\" name=\"portable\" value=\"[portable]\">",
-      L"<input type=\"hidden\" name=\"email\" value=\"[email]\">",
-      L"<input type=\"hidden\" name=\"password\" value=\"[password]\">",
-      L"<input type=\"hidden\" name=\"hwid\" value=\"[hwid]\">",
-      L"<div id=\"sent_value\">",
-      L"<textarea name=\"drivers\" cols=\"50\" rows=\"1\">\r\n[drivers]\r\n</textarea>",
-      L"<textarea name=\"hw\" cols=\"50\" rows=\"1\">\r\n[hw]\r\n</textarea>",
-      L"<textarea name=\"badhw\" cols=\"50\" rows=\"1\">\r\n[badhw]\r\n</textarea>",
-      L"<textarea name=\"setup_api_log\" cols=\"50\" rows=\"1\">\r\n[setup_api_log]\r\n</textarea>",
-      L"<textarea name=\"proc\" cols=\"50\" rows=\"1\">\r\n[proc]\r\n</textarea>",
-      L"<textarea name=\"ie\" cols=\"50\" rows=\"1\">\r\n[ie]\r\n</textarea>",
-      L"<div id=\"div_hidden\" style=\"display:none\">",
-      L"</form>",
-      L"<script type=\"text/javascript\" src=\"http://svc.example:8080/scan/auto_submit.js\"></script>",
-      L"</body>\r\n",
-  }));
+  EXPECT_TRUE(InOrder(
+      body, {
+                L"<body onLoad2=\"document.f.submit()\">",
+                L"<div id=\"banner\"></div>",
+                L"<div id=\"banner\">",
+                L"<p class=\"large\">Please wait while for a moment...</p>",
+                L"<form method=\"post\" "
+                L"action=\"http://svc.example:8080/scan/desktop.php?scanid=[scanid]\" name=\"f\">",
+                L"<input type=\"hidden\" name=\"version\" value=\"[version]\">",
+                L"<!-- <center><input type=\"submit\" name=\"Submit\" value=\"Click here to "
+                L"start\"></center> -->",
+                L"<input type=\"hidden\" name=\"action\" value=\"1\">",
+                L"<input type=\"hidden\" name=\"portable\" value=\"[portable]\">",
+                L"<input type=\"hidden\" name=\"email\" value=\"[email]\">",
+                L"<input type=\"hidden\" name=\"password\" value=\"[password]\">",
+                L"<input type=\"hidden\" name=\"hwid\" value=\"[hwid]\">",
+                L"<div id=\"sent_value\">",
+                L"<textarea name=\"drivers\" cols=\"50\" rows=\"1\">\r\n[drivers]\r\n</textarea>",
+                L"<textarea name=\"hw\" cols=\"50\" rows=\"1\">\r\n[hw]\r\n</textarea>",
+                L"<textarea name=\"badhw\" cols=\"50\" rows=\"1\">\r\n[badhw]\r\n</textarea>",
+                L"<textarea name=\"setup_api_log\" cols=\"50\" "
+                L"rows=\"1\">\r\n[setup_api_log]\r\n</textarea>",
+                L"<textarea name=\"proc\" cols=\"50\" rows=\"1\">\r\n[proc]\r\n</textarea>",
+                L"<textarea name=\"ie\" cols=\"50\" rows=\"1\">\r\n[ie]\r\n</textarea>",
+                L"<div id=\"div_hidden\" style=\"display:none\">",
+                L"</form>",
+                L"<script type=\"text/javascript\" "
+                L"src=\"http://svc.example:8080/scan/auto_submit.js\"></script>",
+                L"</body>\r\n",
+            }));
   EXPECT_EQ(Count(page, L"<textarea "), 6u);
   EXPECT_EQ(Count(page, kAddress), 3u);
 }
 
 TEST(PortablePageTemplate, HiddenLayerTellsHowToCarryThePage) {
-  const std::wstring layer = Between(qbp::PageTemplate(kAddress), L"<div align=\"left\">", L"</form>");
-  EXPECT_TRUE(InOrder(layer, {
-      L"It looks like that you don't have internet connection, please\r\n"
-      L"connect to the internet and click submit button.",
-      L"<br><br><br>",
-      L"If you have problem with your internet or your network card need a driver , click\r\non Menu ",
-      L"<b>File</b> -&gt; <b>Save Page As</b> -&gt;\r\n",
-      L"Save this file to a USB/CD drive , then\r\nopen this file from computer with internet\r\nconnection.",
-      L"<input type=submit>",
-  }));
+  const std::wstring layer =
+      Between(qbp::PageTemplate(kAddress), L"<div align=\"left\">", L"</form>");
+  EXPECT_TRUE(
+      InOrder(layer, {
+                         L"It looks like that you don't have internet connection, please\r\n"
+                         L"connect to the internet and click submit button.",
+                         L"<br><br><br>",
+                         L"If you have problem with your internet or your network card need a "
+                         L"driver , click\r\non Menu ",
+                         L"<b>File</b> -&gt; <b>Save Page As</b> -&gt;\r\n",
+                         L"Save this file to a USB/CD drive , then\r\nopen this file from computer "
+                         L"with internet\r\nconnection.",
+                         L"<input type=submit>",
+                     }));
 }
 
 TEST(PortablePageTemplate, ElementsNestAsTheFormNeeds) {
@@ -264,7 +287,8 @@ std::wstring Unescape(const std::wstring& text) {
 std::wstring Posted(const std::wstring& page, const std::wstring& name) {
   const std::wstring input = L"name=\"" + name + L"\" value=\"";
   if (page.find(input) != std::wstring::npos) return Unescape(Between(page, input, L"\">"));
-  return Unescape(Between(page, L"<textarea name=\"" + name + L"\" cols=\"50\" rows=\"1\">\r\n", L"</textarea>"));
+  return Unescape(Between(page, L"<textarea name=\"" + name + L"\" cols=\"50\" rows=\"1\">\r\n",
+                          L"</textarea>"));
 }
 
 TEST(PortablePageFill, EveryFieldCarriesItsValueAndTheThreeUnfilledAreasTheirPlaceholders) {
@@ -273,21 +297,32 @@ TEST(PortablePageFill, EveryFieldCarriesItsValueAndTheThreeUnfilledAreasTheirPla
   EXPECT_EQ(Between(page, L"<form method=\"post\" action=\"", L"\" name=\"f\">"),
             L"http://svc.example:8080/scan/desktop.php?scanid=0000ABCD00120BCD0102030405060708");
   const std::map<std::wstring, std::wstring> posted = {
-      {L"version", L"4.2.5.001"}, {L"action", L"1"},
-      {L"portable", L"1"},        {L"email", v.email},
-      {L"password", v.password},  {L"hwid", v.hwid},
-      {L"drivers", v.drivers + L"\r\n"}, {L"hw", L"[hw]\r\n"},
-      {L"badhw", L"[badhw]\r\n"}, {L"setup_api_log", v.setup_api_log + L"\r\n"},
-      {L"proc", v.proc + L"\r\n"}, {L"ie", L"[ie]\r\n"},
+      {L"version", L"4.2.5.001"},
+      {L"action", L"1"},
+      {L"portable", L"1"},
+      {L"email", v.email},
+      {L"password", v.password},
+      {L"hwid", v.hwid},
+      {L"drivers", v.drivers + L"\r\n"},
+      {L"hw", L"[hw]\r\n"},
+      {L"badhw", L"[badhw]\r\n"},
+      {L"setup_api_log", v.setup_api_log + L"\r\n"},
+      {L"proc", v.proc + L"\r\n"},
+      {L"ie", L"[ie]\r\n"},
   };
   for (const auto& [name, value] : posted)
     EXPECT_EQ(Posted(page, name), value) << std::string(name.begin(), name.end());
   // Nothing but the placeholders changed.
   std::wstring back = page;
   for (const auto& [value, placeholder] : std::vector<std::pair<std::wstring, std::wstring>>{
-           {L"0000ABCD00120BCD0102030405060708", L"[scanid]"}, {L"\"4.2.5.001\"", L"\"[version]\""},
-           {L"name=\"portable\" value=\"1\"", L"name=\"portable\" value=\"[portable]\""}, {v.email, L"[email]"}, {v.password, L"[password]"},
-           {v.hwid, L"[hwid]"}, {v.drivers, L"[drivers]"}, {v.setup_api_log, L"[setup_api_log]"},
+           {L"0000ABCD00120BCD0102030405060708", L"[scanid]"},
+           {L"\"4.2.5.001\"", L"\"[version]\""},
+           {L"name=\"portable\" value=\"1\"", L"name=\"portable\" value=\"[portable]\""},
+           {v.email, L"[email]"},
+           {v.password, L"[password]"},
+           {v.hwid, L"[hwid]"},
+           {v.drivers, L"[drivers]"},
+           {v.setup_api_log, L"[setup_api_log]"},
            {v.proc, L"[proc]"}}) {
     const std::size_t at = back.find(value);
     ASSERT_NE(at, std::wstring::npos);
@@ -342,10 +377,22 @@ TEST(PortablePageValues, SourcesAreAskedInTheTableOrderAndEncodedWhereTheTableSa
   in.email = L"me@example.com";
   in.password = L"secret";
   in.encodedDrivers = L"RFJJVkVSUw==";
-  in.hardwareSerial = [&] { calls.push_back(L"GetHWSerial"); return std::wstring(L"HW"); };
-  in.newScanId = [&] { calls.push_back(L"NewScanId"); return std::wstring(L"ID"); };
-  in.setupApiLog = [&] { calls.push_back(L"GetSetupApiLog"); return std::wstring(L"LOG"); };
-  in.processList = [&] { calls.push_back(L"GetProcessList"); return std::wstring(L"PROC"); };
+  in.hardwareSerial = [&] {
+    calls.push_back(L"GetHWSerial");
+    return std::wstring(L"HW");
+  };
+  in.newScanId = [&] {
+    calls.push_back(L"NewScanId");
+    return std::wstring(L"ID");
+  };
+  in.setupApiLog = [&] {
+    calls.push_back(L"GetSetupApiLog");
+    return std::wstring(L"LOG");
+  };
+  in.processList = [&] {
+    calls.push_back(L"GetProcessList");
+    return std::wstring(L"PROC");
+  };
   const qbp::TextEncoder encode = [&](const std::wstring& text) {
     calls.push_back(L"EncryptData " + text);
     return L"b64(" + text + L")";
