@@ -6,7 +6,8 @@
 
 namespace qbp {
 
-// Shown instead of a page when the scan result (GetScanResult_V2) is empty.
+// Shown instead of a page when the scan result (GetScanResult_V2) is empty
+// (ShowScanMessage in scan_delivery_win.h shows it).
 constexpr wchar_t kEmptyResultMessage[] = L"Uknown error occcur";
 // Shown after the offline copy has been written.
 constexpr wchar_t kOfflineCopyMessage[] =

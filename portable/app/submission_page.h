@@ -3,7 +3,8 @@
 //
 // ScanDrivers copies the template out of the main window's txtDriverTemplate (which holds
 // DefaultPageTemplate()) and hands it to BuildPortablePage with the account, the encoded scan
-// result and the producers of the later values; the page that comes back goes to WriteTextFile.
+// result, the producers of the later values and EncryptData (EncodeTextBase64); the page that
+// comes back goes to DeliverPage (scan_delivery.h).
 #include <functional>
 #include <string>
 
