@@ -33,21 +33,27 @@ include(GoogleTest)
 
 # Adapter tests under Wine: one program per edition (and one for the shared adapters).
 # "editions" holds what the two editions share at run time (the settings file) and links both.
-foreach(suite shared main portable editions)
+# "desktop" holds the tests that use what one display has only once (the foreground window,
+# dialogs found by their title): they link both editions and never run beside another test.
+foreach(suite shared main portable editions desktop)
   file(GLOB_RECURSE suite_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/wine/${suite}/*.cpp")
   if(suite_sources)
     add_executable(wine_${suite}_tests ${suite_sources})
     target_include_directories(wine_${suite}_tests PRIVATE "${CMAKE_SOURCE_DIR}/tests/wine")
     if(suite STREQUAL "portable")
       target_link_libraries(wine_${suite}_tests PRIVATE qb_portable_win)
-    elseif(suite STREQUAL "editions")
+    elseif(suite STREQUAL "editions" OR suite STREQUAL "desktop")
       target_link_libraries(wine_${suite}_tests PRIVATE qb_main_win qb_portable_win)
     else()
       target_link_libraries(wine_${suite}_tests PRIVATE qb_main_win)
     endif()
     target_link_libraries(wine_${suite}_tests PRIVATE gmock gtest_main)
+    set(serial "")
+    if(suite STREQUAL "desktop")
+      set(serial PROPERTIES RUN_SERIAL TRUE)
+    endif()
     gtest_discover_tests(wine_${suite}_tests DISCOVERY_MODE PRE_TEST
-      TEST_PREFIX "${CMAKE_SYSTEM_PROCESSOR}.${suite}.")
+      TEST_PREFIX "${CMAKE_SYSTEM_PROCESSOR}.${suite}." ${serial})
   endif()
 endforeach()
 
@@ -65,7 +71,7 @@ endforeach()
 
 # The programs and tools the tests start or read (version_strings_test reads Quillborne.exe, the
 # GUI tests start all of them): building any Wine test target builds them too.
-foreach(suite shared main portable editions)
+foreach(suite shared main portable editions desktop)
   if(TARGET wine_${suite}_tests)
     add_dependencies(wine_${suite}_tests Quillborne quillborne_portable)
     foreach(src IN LISTS tool_sources)

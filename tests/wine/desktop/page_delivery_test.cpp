@@ -8,7 +8,7 @@
 #include <string>
 
 #include "dialog_driver.h"
-#include "pcinfo_progress.h"
+#include "portable/pcinfo_progress.h"
 #include "scratch_folder.h"
 
 namespace {
