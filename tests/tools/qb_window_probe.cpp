@@ -183,8 +183,12 @@ int Fit(HWND child, const char* face, int pixels, int weight) {
   HFONT font = ::CreateFontA(-pixels, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                              DEFAULT_PITCH | FF_DONTCARE, face);
+  if (!font) return 1;
   HDC dc = ::GetDC(nullptr);
-  if (!font || !dc) return 1;
+  if (!dc) {
+    ::DeleteObject(font);
+    return 1;
+  }
   HGDIOBJ old = ::SelectObject(dc, font);
   const std::string text = TextOf(child);
   SIZE extent{};
