@@ -48,12 +48,14 @@ foreach(suite shared main portable editions desktop)
       target_link_libraries(wine_${suite}_tests PRIVATE qb_main_win)
     endif()
     target_link_libraries(wine_${suite}_tests PRIVATE gmock gtest_main)
-    set(serial "")
+    # A test passes only when GoogleTest says so: under Wine a process that dies of a stack
+    # overflow ends with exit code 0, which alone would count as a pass.
+    set(properties PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] 1 test")
     if(suite STREQUAL "desktop")
-      set(serial PROPERTIES RUN_SERIAL TRUE)
+      list(APPEND properties RUN_SERIAL TRUE)
     endif()
     gtest_discover_tests(wine_${suite}_tests DISCOVERY_MODE PRE_TEST
-      TEST_PREFIX "${CMAKE_SYSTEM_PROCESSOR}.${suite}." ${serial})
+      TEST_PREFIX "${CMAKE_SYSTEM_PROCESSOR}.${suite}." PROPERTIES ${properties})
   endif()
 endforeach()
 
