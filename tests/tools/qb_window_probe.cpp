@@ -6,6 +6,8 @@
 //   qb_window_probe text <title> <id> [class]    the text of one child control
 //   qb_window_probe press <title> <id> [class]   clicks a button of the window (BM_CLICK)
 //   qb_window_probe close <title> [class]        asks the window to close (WM_CLOSE)
+//   qb_window_probe shown <title> <id> [class]   "visible|hidden" of one child control
+//   qb_window_probe placement <title> [class]    "minimised|maximised|normal"
 //   qb_window_probe fit <title> <id> <face> <px> <weight>
 //                                                "<text width> <client width> <face>": the width
 //                                                of a child's text in that font (a window's own
@@ -188,6 +190,19 @@ int main(int argc, char** argv) {
     HWND window = FindTop(title, argc > 3 ? argv[3] : nullptr, false);
     if (!window) return 1;
     ::PostMessageA(window, WM_CLOSE, 0, 0);
+    return 0;
+  }
+  if (command == "shown" && argc >= 4) {
+    HWND window = FindTop(title, argc > 4 ? argv[4] : nullptr, false);
+    HWND child = window ? ::GetDlgItem(window, std::atoi(argv[3])) : nullptr;
+    if (!child) return 1;
+    std::printf("%s\n", ::IsWindowVisible(child) ? "visible" : "hidden");
+    return 0;
+  }
+  if (command == "placement") {
+    HWND window = FindTop(title, argc > 3 ? argv[3] : nullptr, false);
+    if (!window) return 1;
+    std::printf("%s\n", ::IsIconic(window) ? "minimised" : ::IsZoomed(window) ? "maximised" : "normal");
     return 0;
   }
   if (command == "fit" && argc == 7) {
