@@ -43,7 +43,8 @@ void frmWait::ShowModal() {
   ::ShowWindow(Handle(), SW_SHOW);
   ::SetForegroundWindow(Handle());
   ::UpdateWindow(Handle());
-  // Activation runs from the queue, after the window has been shown and painted.
+  // Activation runs from the queue, after the window has been shown and painted (also where
+  // the window manager does not make it active).
   ::PostMessageA(Handle(), kActivated, 0, 0);
   RunModalLoop([this] { return !modal_; });
 }
@@ -99,6 +100,9 @@ void frmWait::Timer1_Timer() {
 
 LRESULT frmWait::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
+    case WM_ACTIVATE:  // handled from the queue, outside the activation itself
+      if (LOWORD(wp) != WA_INACTIVE) ::PostMessageA(Handle(), kActivated, 0, 0);
+      break;
     case kActivated:
       Form_Activate();
       return 0;
