@@ -5,11 +5,11 @@
 
 #include <algorithm>
 
-#include "build_settings.h"
 #include "portable/app/account_settings_win.h"
 #include "portable/app/artwork_ids.h"
 #include "portable/app/click_on_release_win.h"
 #include "portable/app/file_module_win.h"
+#include "portable/app/submission_page.h"
 #include "portable/pcinfo/pc_info_win.h"
 #include "shared/win/ansi_win.h"
 
@@ -20,7 +20,6 @@ namespace {
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME;
 constexpr char kCaption[] = "Quillborne 4.2.5 - Find Drivers Instantly";
-constexpr char kServiceHome[] = QB_SERVICE_BASE_ADDRESS;
 constexpr COLORREF kPictureKey = RGB(255, 0, 255);  // transparent in the scan picture
 
 SIZE BitmapSize(HGDIOBJ bitmap) {
@@ -45,6 +44,7 @@ MainFrm::MainFrm(HINSTANCE instance)
   CreateControls(instance);
   account_ = std::make_unique<frmAccount>(
       instance, Handle(), [this] { SaveAccountInfo(); }, [this] { LoadAccountInfo(); });
+  delivery_ = std::make_unique<SystemPageDelivery>(Handle(), Progress());
   wait_ = std::make_unique<frmWait>(
       instance, Handle(), [this](const std::wstring& mode) { ScanDrivers(mode); },
       [this] { StopScan(); });
@@ -66,7 +66,7 @@ void MainFrm::CreateControls(HINSTANCE instance) {
   Picture2 = AddControl("STATIC", "", picture, 600, 3000, 2895, 1095, kPicture2, nullptr);
   cmdOpenAccountInfo = AddControl("STATIC", "Already have an account?", label | SS_NOTIFY, 120,
                                   3840, 2295, 255, kCmdOpenAccountInfo, link);
-  Label3 = AddControl("STATIC", kServiceHome, label | SS_NOTIFY, 3600, 3840, 2295, 255, kLabel3,
+  Label3 = AddControl("STATIC", qb::win::ToAnsi(ServiceBaseAddress()), label | SS_NOTIFY, 3600, 3840, 2295, 255, kLabel3,
                       link);
   const DWORD button = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
   Command2 = AddControl("BUTTON", "Open Debug Log - V4.2.3", button, 6240, 3360, 1695, 495,
@@ -78,6 +78,7 @@ void MainFrm::CreateControls(HINSTANCE instance) {
   txtDriverTemplate = AddControl("EDIT", "", memo, 0, 4800, 10095, 3135, kTxtDriverTemplate, font,
                                  WS_EX_CLIENTEDGE);
   ::SendMessageA(txtDriverTemplate, EM_SETLIMITTEXT, 0, 0);  // no 30000-character cap
+  SetWindowTextOf(txtDriverTemplate, DefaultPageTemplate());
   imgHandIcon = AddControl("STATIC", "", WS_VISIBLE | SS_ICON, 6960, 3000, 480, 480, kImgHandIcon,
                            nullptr);
   ::SendMessageA(imgHandIcon, STM_SETICON, reinterpret_cast<WPARAM>(hand_), 0);
@@ -138,7 +139,7 @@ void MainFrm::Picture1_Drop() { StartScan(L"online"); }
 void MainFrm::Picture2_Drop() { StartScan(L"offline"); }
 
 void MainFrm::Label3_Click() {
-  const std::string page = std::string(kServiceHome) + "/desktop.php";
+  const std::string page = qb::win::ToAnsi(ServiceBaseAddress()) + "/desktop.php";
   ::ShellExecuteA(nullptr, "open", page.c_str(), "", "", SW_HIDE);
 }
 

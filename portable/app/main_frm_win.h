@@ -11,6 +11,7 @@
 #include "portable/app/form_base_win.h"
 #include "portable/app/frm_account_win.h"
 #include "portable/app/frm_wait_win.h"
+#include "portable/app/scan_delivery_win.h"
 #include "portable/app/scan_driver.h"
 
 namespace qbp {
@@ -71,17 +72,12 @@ class MainFrm : public FormBase, private ScanHost {
   void ShowMessage(const std::wstring& text) override;
   void UnloadWaitWindow() override;
   std::wstring FillPage(const std::wstring& encodedResult) override;
-  std::wstring TempDir() override;
-  void WriteFile(const std::wstring& path, const std::wstring& text) override;
-  void OpenLink(const std::wstring& path) override;
-  void MinimiseMainWindow() override;
-  std::wstring ShowSaveAsDialog(const std::wstring& fileName,
-                                const std::wstring& initialFolder) override;
-  std::wstring Environment(const std::wstring& name) override;
+  PageDelivery& Delivery() override { return *delivery_; }
 
   bool bStopScan = false;
   std::unique_ptr<frmAccount> account_;
   std::unique_ptr<frmWait> wait_;
+  std::unique_ptr<SystemPageDelivery> delivery_;
   qb::win::GdiObject font_, link_font_, scan_picture_;
   HCURSOR hand_ = nullptr;
   HWND tooltips_ = nullptr;

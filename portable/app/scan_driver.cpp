@@ -1,32 +1,6 @@
 #include "portable/app/scan_driver.h"
 
 namespace qbp {
-namespace {
-
-const wchar_t kPageFileName[] = L"driver.html";
-const wchar_t kEmptyResultMessage[] = L"Uknown error occcur";
-const wchar_t kOfflineMessage[] =
-    L"You can copy this file to a computer with internet connection and open it";
-
-void DeliverOnline(ScanHost& host, const std::wstring& pagePath) {
-  host.WriteLog(L"Openlink");
-  host.OpenLink(pagePath);
-  host.WriteLog(L"Openlink DONE");
-  host.MinimiseMainWindow();
-  host.WriteLog(L"vbMinimized DONE");
-}
-
-void DeliverOffline(ScanHost& host, const std::wstring& page) {
-  const std::wstring chosen =
-      host.ShowSaveAsDialog(L"drivers", host.Environment(L"USERPROFILE") + L"\\desktop");
-  if (chosen.empty()) return;
-  host.WriteFile(chosen, page);
-  host.ShowMessage(kOfflineMessage);
-}
-
-}  // namespace
-
-bool IsOnlineMode(const std::wstring& mode) { return mode == L"online"; }
 
 void ScanDrivers(const std::wstring& mode, ScanHost& host) {
   host.ClearStopFlag();
@@ -50,15 +24,7 @@ void ScanDrivers(const std::wstring& mode, ScanHost& host) {
 
   host.WriteLog(L"TemplateReplace");
   const std::wstring page = host.FillPage(encoded);
-
-  host.WriteLog(L"Saving Temp file");
-  const std::wstring pagePath = host.TempDir() + kPageFileName;
-  host.WriteFile(pagePath, page);
-
-  if (IsOnlineMode(mode))
-    DeliverOnline(host, pagePath);
-  else
-    DeliverOffline(host, page);
+  DeliverPage(mode, page, host.Delivery());
 }
 
 }  // namespace qbp

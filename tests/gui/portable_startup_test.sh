@@ -17,7 +17,7 @@ expected_layout() {
 307	Button	416,224,113,33	Open Debug Log - V4.2.3
 308	Button	424,144,81,33	Command1
 309	Edit	552,64,385,153	Text1\r\n
-310	Edit	0,320,673,209	
+310	Edit	0,320,673,209	<html>
 311	Static	464,200,32,32	
 LAYOUT
 }
@@ -29,8 +29,14 @@ qb_p_start
   qb_fail "state: $(qb_probe state "$QB_P_CAPTION")"
 
 children=$(qb_probe children "$QB_P_CAPTION" MainFrm)
-diff <(expected_layout) <(sed -E 's/^(310\t[^\t]*\t[^\t]*\t).*/\1/' <<<"$children") ||
+diff <(expected_layout) <(sed -E 's/^(310\t[^\t]*\t[^\t]*\t)(<html>)?.*/\1\2/' <<<"$children") ||
   qb_fail "controls are not where the design puts them"
+
+# The template box holds the unfilled page template, every placeholder in it.
+template=$(qb_control_text "$QB_P_CAPTION" 310 MainFrm)
+for placeholder in version portable email password hwid scanid drivers hw badhw setup_api_log proc ie; do
+  grep -qF "[$placeholder]" <<<"$template" || qb_fail "the template lacks [$placeholder]"
+done
 
 # Visible within the client area: Label1, Label2, Picture1, the two links; Picture2 hidden.
 for id in 301 302 303 305 306; do

@@ -11,8 +11,8 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
-// Records every step as one line ("log: ...", "status: ...", "write: path | text", ...).
-class RecordingHost : public qbp::ScanHost {
+// Records every step, the page delivery's too, as one line ("log: ...", "write: path | text").
+class RecordingHost : public qbp::ScanHost, public qbp::PageDelivery {
  public:
   std::wstring result = L"driver_1=a[;]b";
   std::wstring savePath = L"C:\\Users\\ann\\desktop\\drivers.html";
@@ -44,8 +44,9 @@ class RecordingHost : public qbp::ScanHost {
     steps.push_back(L"fill " + encoded);
     return L"<page " + encoded + L">";
   }
+  PageDelivery& Delivery() override { return *this; }
   std::wstring TempDir() override { return L"C:\\temp\\quillborne\\"; }
-  void WriteFile(const std::wstring& path, const std::wstring& text) override {
+  void WritePage(const std::wstring& path, const std::wstring& text) override {
     steps.push_back(L"write: " + path + L" | " + text);
   }
   void OpenLink(const std::wstring& path) override { steps.push_back(L"open " + path); }
@@ -54,9 +55,7 @@ class RecordingHost : public qbp::ScanHost {
     steps.push_back(L"save as " + name + L" in " + folder);
     return savePath;
   }
-  std::wstring Environment(const std::wstring& name) override {
-    return name == L"USERPROFILE" ? L"C:\\Users\\ann" : L"";
-  }
+  std::wstring UserProfile() override { return L"C:\\Users\\ann"; }
 };
 
 // The steps every scan that gets a result takes up to its page file.
@@ -113,14 +112,12 @@ TEST(ScanDrivers, OfflineCancelKeepsOnlyTheTempPageAndSaysNothing) {
 
 TEST(ScanDrivers, AnyModeButExactlyOnlineIsOffline) {
   for (const std::wstring mode : {L"Online", L"ONLINE", L"online ", L"", L"offline"}) {
-    EXPECT_FALSE(qbp::IsOnlineMode(mode)) << mode.size();
     RecordingHost host;
     qbp::ScanDrivers(mode, host);
     EXPECT_EQ(host.steps.at(1), L"log: Start scanning file with mode:" + mode);
     EXPECT_EQ(host.steps.at(StepsToPageFile(mode).size()),
               L"save as drivers in C:\\Users\\ann\\desktop");
   }
-  EXPECT_TRUE(qbp::IsOnlineMode(L"online"));
 }
 
 TEST(ScanDrivers, AnEmptyResultShowsTheErrorAndWritesNoPage) {

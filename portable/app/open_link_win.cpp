@@ -1,0 +1,15 @@
+#include "portable/app/open_link_win.h"
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include "shared/win/ansi_win.h"
+
+namespace qbp {
+
+void OpenLink(const std::wstring& target) {
+  ::ShellExecuteA(nullptr, "open", qb::win::ToAnsi(target).c_str(), "", "", SW_SHOWNORMAL);
+}
+
+}  // namespace qbp

@@ -1,0 +1,13 @@
+#pragma once
+// Where the submission page is written.
+#include <string>
+
+namespace qbp {
+
+// %TEMP% + "\quillborne\" (ending with "\"), created when missing; creation errors ignored.
+std::wstring GetOutputFolder();
+
+// GetOutputFolder(): the folder of "driver.html".
+std::wstring GetTempDir();
+
+}  // namespace qbp

@@ -1,0 +1,41 @@
+#include "portable/app/scan_delivery_win.h"
+
+#include "portable/app/file_module_win.h"
+#include "portable/app/open_link_win.h"
+#include "portable/app/page_folders_win.h"
+#include "portable/support/m_dialog_hook_win.h"
+#include "shared/win/ansi_win.h"
+#include "shared/win/environment_win.h"
+
+namespace qbp {
+
+void ShowScanMessage(const std::wstring& text) {
+  ::MessageBoxA(::GetActiveWindow(), qb::win::ToAnsi(text).c_str(), "Quillborne", MB_OK);
+}
+
+void SystemPageDelivery::WriteLog(const std::wstring& message) { progress_.WriteLog(message); }
+
+std::wstring SystemPageDelivery::TempDir() { return GetTempDir(); }
+
+std::wstring SystemPageDelivery::UserProfile() {
+  return qb::win::FromAnsi(qb::win::EnvironmentValue("USERPROFILE"));
+}
+
+void SystemPageDelivery::WritePage(const std::wstring& path, const std::wstring& page) {
+  WriteTextFile(path, page, false);
+}
+
+void SystemPageDelivery::OpenLink(const std::wstring& path) { qbp::OpenLink(path); }
+
+void SystemPageDelivery::MinimiseMainWindow() {
+  if (mainWindow_) ::ShowWindow(mainWindow_, SW_MINIMIZE);
+}
+
+std::wstring SystemPageDelivery::ShowSaveAsDialog(const std::wstring& proposedName,
+                                                  const std::wstring& initialFolder) {
+  return qbp::ShowSaveAsDialog(proposedName, initialFolder);
+}
+
+void SystemPageDelivery::ShowMessage(const std::wstring& text) { ShowScanMessage(text); }
+
+}  // namespace qbp

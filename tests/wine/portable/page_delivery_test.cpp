@@ -1,0 +1,116 @@
+#include "portable/app/scan_delivery_win.h"
+
+#include <windows.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dialog_driver.h"
+#include "pcinfo_progress.h"
+#include "scratch_folder.h"
+
+namespace {
+
+using qbp::pcinfo_wine_testing::RecordingProgress;
+using qbp_test::Names;
+using qbp_test::Press;
+using qbp_test::ReadBytes;
+using qbp_test::ScratchFolder;
+using qbp_test::WaitForDialog;
+using ::testing::ElementsAre;
+
+// Points an environment variable somewhere else for the test and back afterwards.
+class EnvironmentOverride {
+ public:
+  EnvironmentOverride(const char* name, const std::string& value) : name_(name) {
+    char saved[MAX_PATH] = {};
+    had_ = ::GetEnvironmentVariableA(name, saved, MAX_PATH) > 0;
+    saved_ = saved;
+    ::SetEnvironmentVariableA(name, value.c_str());
+  }
+  ~EnvironmentOverride() { ::SetEnvironmentVariableA(name_, had_ ? saved_.c_str() : nullptr); }
+
+ private:
+  const char* name_;
+  bool had_ = false;
+  std::string saved_;
+};
+
+// An offline delivery with TEMP and USERPROFILE in a scratch folder (the profile's desktop made).
+class OfflineDelivery : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(::CreateDirectoryA(profile().c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryA(desktop().c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryA(temp().c_str(), nullptr));
+  }
+  std::string profile() const { return root / "profile"; }
+  std::string desktop() const { return profile() + "\\desktop"; }
+  std::string temp() const { return root / "temp"; }
+  std::string tempPage() const { return temp() + "\\quillborne\\driver.html"; }
+
+  ScratchFolder root;
+  EnvironmentOverride tempVar{"TEMP", root / "temp"};
+  EnvironmentOverride profileVar{"USERPROFILE", root / "profile"};
+};
+
+// A page with the template's line breaks and a character outside ASCII.
+const std::wstring kPage = L"<html>\r\n<p>caf\u00e9 [hw]</p>\r\n</html>\r\n";
+const std::string kPageBytes = "<html>\r\n<p>caf\xe9 [hw]</p>\r\n</html>\r\n\r\n";
+
+struct DriverSeen {
+  std::string dialogFolder, messageTitle, message;
+};
+
+TEST_F(OfflineDelivery, SavedCopyEqualsTheTempPageAndTheMessageSaysWhatToDo) {
+  RecordingProgress progress;
+  qbp::SystemPageDelivery system(nullptr, progress);
+  DriverSeen seen;
+  {
+    qbp_test::DialogDriver driver([&] {
+      HWND dialog = WaitForDialog("Save File As...");
+      if (!dialog) return;
+      seen.dialogFolder = qbp_test::CurrentFolder(dialog);
+      Press(dialog, IDOK);
+      if (HWND box = WaitForDialog("Quillborne")) {
+        seen.messageTitle = qbp_test::WindowText(box);
+        seen.message = qbp_test::StaticTexts(box);
+        Press(box, IDOK);
+      }
+    });
+    qbp::DeliverPage(L"offline", kPage, system);
+  }
+  EXPECT_EQ(_stricmp(seen.dialogFolder.c_str(), desktop().c_str()), 0) << seen.dialogFolder;
+  EXPECT_EQ(ReadBytes(tempPage()), kPageBytes);
+  EXPECT_THAT(Names(desktop()), ElementsAre("drivers.html"));
+  EXPECT_EQ(ReadBytes(desktop() + "\\drivers.html"), ReadBytes(tempPage()));
+  EXPECT_EQ(seen.message,
+            "You can copy this file to a computer with internet connection and open it");
+  EXPECT_THAT(progress.logs, ElementsAre(L"Saving Temp file"));
+}
+
+TEST_F(OfflineDelivery, CancelLeavesOnlyTheTempPageAndNoMessage) {
+  RecordingProgress progress;
+  qbp::SystemPageDelivery system(nullptr, progress);
+  std::string unexpected;
+  {
+    qbp_test::DialogDriver driver([&] {
+      HWND dialog = WaitForDialog("Save File As...");
+      if (!dialog) return;
+      Press(dialog, IDCANCEL);
+      if (HWND box = WaitForDialog("*", dialog, 1500)) {
+        unexpected = qbp_test::WindowText(box) + ": " + qbp_test::StaticTexts(box);
+        Press(box, IDOK);
+      }
+    });
+    qbp::DeliverPage(L"Online", kPage, system);  // not exactly "online": offline
+  }
+  EXPECT_EQ(unexpected, "");
+  EXPECT_EQ(ReadBytes(tempPage()), kPageBytes);
+  EXPECT_TRUE(Names(desktop()).empty());
+  EXPECT_THAT(progress.logs, ElementsAre(L"Saving Temp file"));
+}
+
+}  // namespace
