@@ -101,17 +101,19 @@ BOOL CALLBACK PrintChild(HWND child, LPARAM parent) {
 
 int Watch(const char* title, int milliseconds, const char* other) {
   const DWORD start = ::GetTickCount();
-  // Both windows exist (hidden or not) before the watch starts; look them up once, so each
-  // round of the loop asks the server as little as possible and the scan is not slowed down.
+  // The windows are looked up once, so each round of the loop asks the server as little as
+  // possible and the scan is not slowed down. A window created only when shown (a form loaded
+  // on demand) is looked for until it appears; once destroyed it counts as hidden.
   HWND window = FindTop(title, nullptr, false);
   HWND otherWindow = FindTop(other, nullptr, true);
-  if (!window || !otherWindow) return 1;
+  if (!otherWindow) return 1;
   std::printf("watching\n");
   std::fflush(stdout);
   bool shown = false;
   DWORD shownAt = 0;
   while (::GetTickCount() - start < static_cast<DWORD>(milliseconds)) {
-    const bool visible = ::IsWindowVisible(window) != FALSE;
+    if (!window) window = FindTop(title, nullptr, true);
+    const bool visible = window && ::IsWindowVisible(window) != FALSE;
     if (visible && !shown) {
       std::printf("shown other=%s\n", ::IsWindowEnabled(otherWindow) ? "enabled" : "disabled");
       std::fprintf(stderr, "shown %lu ms after the watch began\n",
