@@ -97,7 +97,7 @@ qb_e2e_start_service() {
       --port-file "$port_file" >"$QB_E2E_DIR/service.log" 2>&1 &
     QB_E2E_SERVICE_PID=$!
     qb_e2e_until_port_file "$port_file" && break
-    wait "$QB_E2E_SERVICE_PID" 2>/dev/null
+    wait "$QB_E2E_SERVICE_PID" 2>/dev/null || true  # it failed: under set -e, go on to see why
     QB_E2E_SERVICE_PID=""
     grep -q "Address already in use" "$QB_E2E_DIR/service.log" || qb_e2e_fail "service did not start"
     [ "$i" = 1 ] && echo "port $port is taken; waiting for it" >&2

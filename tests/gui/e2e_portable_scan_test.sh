@@ -47,7 +47,7 @@ echo "start-up: $(python3 -c 'import sys,time; print("%.1f" % (time.time() - flo
 watch_out="$QB_TEST_DIR/watch.txt"
 wine "$QB_PROBE" watch "$QB_P_WAIT" 60000 "$QB_P_CAPTION" >"$watch_out" 2>&1 &
 QB_PIDS+=("$!")
-qb_until 10 grep -q watching "$watch_out" || qb_fail "the watcher did not start"
+qb_until 10 grep -qs watching "$watch_out" || qb_fail "the watcher did not start"
 clicked=$(qb_e2e_now)
 qb_p_click_at "$QB_P_MAIN" "$QB_P_CAPTION" "$QB_P_PICTURE1_AT"
 id=$(qb_e2e_wait_for_page_scan "$page_file" 90) || exit 1
@@ -138,11 +138,15 @@ check("setup log tail", setup_log,
       "".join("\r\n>>> setup line %02d" % n for n in range(6, 26)))
 
 proc = decoded("proc")
-record = r"\r\n\d+,[^\r\n]*,\d+,[^\r\n]*,\d+,(?:[0-9A-F]{32})?,\d*--VERSION--[^\r\n]*"
+# A process the program may not open has only its id (and size 0).
+record = r"\r\n\d+,[^\r\n]*,\d*,[^\r\n]*,\d*,(?:[0-9A-F]{32})?,\d*--VERSION--[^\r\n]*"
 if not proc or not re.fullmatch("(?:%s)+" % record, proc):
     problems.append("malformed process list: %r" % proc[:300])
-if "quillborne_portable.exe" not in proc.lower():
-    problems.append("the process list lacks the program itself")
+own = (r"\r\n\d+,quillborne_portable\.exe,\d+,[^\r\n]*\\quillborne_portable\.exe,\d+,"
+       r"[0-9A-F]{32},\d+--VERSION--Quillborne==quillborne_portable==4\.2\.5\.001==4\.2\.5\.001(?=\r\n|$)")
+if not re.search(own, proc):
+    problems.append("the program's own record is missing or incomplete: %r"
+                    % [r for r in proc.split("\r\n") if "quillborne" in r.lower()])
 
 page = open(d + "/driver.html", "rb").read().decode("latin-1")
 if "/scan/desktop.php?scanid=%s\"" % scan["scanid"] not in page:
