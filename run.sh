@@ -138,10 +138,8 @@ url, number, clicked = sys.argv[1], sys.argv[2], sys.argv[3]
 scan = json.load(urllib.request.urlopen("%s/scans/%s.json" % (url, number), timeout=10))
 d = scan["decoded"]
 print("Scan %s (%s) received; decoded at %s/scans/%s" % (number, scan["scanid"], url, number))
-raw = scan.get("raw", {})
-edition = " (portable edition)" if raw.get("portable") == "1" else ""
-print("  version %s%s, %d devices, %d processes, hardware identifier %s"
-      % (d.get("version") or raw.get("version"), edition, len(d.get("devices", [])),
+print("  version %s, %d devices, %d processes, hardware identifier %s"
+      % (d.get("version") or scan.get("raw", {}).get("version"), len(d.get("devices", [])),
          len(d.get("processes", [])), d.get("hwid") or "(none)"))
 for name, error in d.get("errors", {}).items():
     print("  %s could not be deciphered: %s" % (name, error))
