@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the shipped 32-bit main edition (the 64-bit one where this
+# Installs what is missing, builds the shipped 32-bit main edition (`./run.sh portable`: the
+# portable edition) (the 64-bit one where this
 # machine cannot run 32-bit programs, or with QUILLBORNE_NO_WIN32=1) and runs the whole job under
 # Wine in a prefix of its own (~/.local/share/quillborne/wineprefix, made on the first run):
 # the stand-in analysis service receives the scans (database ~/.local/share/quillborne/
@@ -11,6 +12,12 @@
 #    a headless Chromium posts the page, the scan is summarised with its click-to-post time,
 #    a screenshot is saved, and everything is stopped again.
 set -euo pipefail
+edition=main
+case "${1:-}" in
+  "") ;;
+  portable) edition=portable ;;
+  *) echo "usage: $0 [portable]" >&2; exit 2 ;;
+esac
 start_dir=$PWD
 cd "$(dirname "$0")"
 repo=$PWD
@@ -27,7 +34,15 @@ if ! qb_win32_runs; then
 fi
 ./scripts/build.sh "$preset"
 
-exe="$repo/build/$preset/Quillborne.exe"
+# The program, its client area and the point of its scan picture in it.
+if [ "$edition" = portable ]; then
+  exe="$repo/build/$preset/quillborne_portable.exe"
+  client_w=393 client_h=272 pick_x=184 pick_y=168
+else
+  exe="$repo/build/$preset/Quillborne.exe"
+  client_w=606 client_h=410 pick_x=312 pick_y=164
+fi
+program=$(basename "$exe" .exe)
 data_dir="${XDG_DATA_HOME:-$HOME/.local/share}/quillborne"
 export WINEPREFIX="$data_dir/wineprefix" WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"  # no Mono/Gecko installer prompts
@@ -124,8 +139,8 @@ scan = json.load(urllib.request.urlopen("%s/scans/%s.json" % (url, number), time
 d = scan["decoded"]
 print("Scan %s (%s) received; decoded at %s/scans/%s" % (number, scan["scanid"], url, number))
 print("  version %s, %d devices, %d processes, hardware identifier %s"
-      % (d.get("version"), len(d.get("devices", [])), len(d.get("processes", [])),
-         d.get("hwid") or "(none)"))
+      % (d.get("version") or scan.get("raw", {}).get("version"), len(d.get("devices", [])),
+         len(d.get("processes", [])), d.get("hwid") or "(none)"))
 for name, error in d.get("errors", {}).items():
     print("  %s could not be deciphered: %s" % (name, error))
 if clicked:
@@ -141,7 +156,7 @@ if [ -n "${DISPLAY:-}" ]; then
   wine reg delete 'HKCU\Software\Wine\WineBrowser' /v Browsers /f >/dev/null 2>&1 || true
   start_service
   seen=$(scan_count)
-  echo "Starting Quillborne on $DISPLAY (working directory $start_dir); close it to return."
+  echo "Starting $program on $DISPLAY (working directory $start_dir); close it to return."
   (cd "$start_dir" && exec wine "$exe") &
   program_pid=$!
   while kill -0 "$program_pid" 2>/dev/null; do
@@ -179,6 +194,7 @@ wine reg add 'HKCU\Software\Wine\WineBrowser' /v Browsers /t REG_SZ \
 start_service
 seen=$(scan_count)
 
+started=$(date +%s.%N)
 (cd "$start_dir" && exec wine "$exe") >/dev/null 2>&1 &
 program_pid=$!
 
@@ -186,21 +202,23 @@ program_pid=$!
 wid=""
 deadline=$((SECONDS + 90))
 while [ -z "$wid" ] && [ "$SECONDS" -lt "$deadline" ]; do
-  kill -0 "$program_pid" 2>/dev/null || { echo "Quillborne ended before showing a window" >&2; exit 1; }
+  kill -0 "$program_pid" 2>/dev/null || { echo "$program ended before showing a window" >&2; exit 1; }
   wid=$(xdotool search --onlyvisible --name '^Quillborne' 2>/dev/null | head -n 1 || true)
   [ -n "$wid" ] || sleep 0.2
 done
-[ -n "$wid" ] || { echo "no Quillborne window appeared within 90 s" >&2; exit 1; }
+[ -n "$wid" ] || { echo "no $program window appeared within 90 s" >&2; exit 1; }
+echo "Start-up: $(python3 -c 'import sys, time; print("%.1f" % (time.time() - float(sys.argv[1])))' "$started") s to the window"
 sleep 0.5  # let it finish painting
 eval "$(xdotool getwindowgeometry --shell "$wid")"
-echo "Window: \"$(xdotool getwindowname "$wid")\" at ${X},${Y} size ${WIDTH}x${HEIGHT}"
+title=$(xdotool getwindowname "$wid")
+echo "Window: \"$title\" at ${X},${Y} size ${WIDTH}x${HEIGHT}"
 
-# The scan picture at client 312,164 of the 606 x 410 client area (Wine draws the frame:
-# equal side and bottom borders, the caption above).
-dx=$(((WIDTH - 606) / 2))
-dy=$((HEIGHT - 410 - dx))
+# The scan picture at its point of the client area (Wine draws the frame: equal side and
+# bottom borders, the caption above).
+dx=$(((WIDTH - client_w) / 2))
+dy=$((HEIGHT - client_h - dx))
 clicked=$(date +%s.%N)
-xdotool mousemove $((X + dx + 312)) $((Y + dy + 164)) sleep 0.05 click 1
+xdotool mousemove $((X + dx + pick_x)) $((Y + dy + pick_y)) sleep 0.05 click 1
 echo "Scan started; waiting for the service to receive it..."
 scanned=""
 for _ in $(seq 600); do
@@ -220,14 +238,19 @@ shot="$data_dir/screenshot.png"
 import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$shot"
 echo "Screenshot: $shot"
 
-# Close it as a user would (Alt+F4 goes to the window under the pointer).
-xdotool mousemove $((X + WIDTH / 2)) $((Y + 10)) sleep 0.1 key alt+F4
+# Close it as a user would (Alt+F4 goes to the window under the pointer). The portable edition
+# ends minimised, under no pointer: its window is asked to close directly.
+if [ "$edition" = portable ]; then
+  wine "$repo/build/$preset/qb_window_probe.exe" close "$title" >/dev/null 2>&1 || true
+else
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + 10)) sleep 0.1 key alt+F4
+fi
 for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$program_pid" 2>/dev/null; then
-  echo "Quillborne did not close; stopping it."
+  echo "$program did not close; stopping it."
 else
   wait "$program_pid" 2>/dev/null || true
   program_pid=""
-  echo "Quillborne closed."
+  echo "$program closed."
 fi
 [ -n "$scanned" ]

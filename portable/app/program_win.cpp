@@ -1,46 +1,43 @@
-// Entry point of the portable edition. The main window is an empty frame for now.
+// Entry point of the portable edition: the main window (which loads the other two) and the
+// message loop. The program ends when the main window is closed.
 #include <windows.h>
+
+#include <commctrl.h>
+
+#include "portable/app/form_base_win.h"
+#include "portable/app/main_frm_win.h"
+#include "shared/win/com_win.h"
 
 namespace {
 
-constexpr char kWindowClass[] = "QuillbornePortableMain";
-constexpr char kTitle[] = "Quillborne 4.2.5 - Find Drivers Instantly";
-constexpr int kTwipsPerPixel = 15;  // at 96 dpi
-constexpr int kClientWidth = 5895 / kTwipsPerPixel;
-constexpr int kClientHeight = 4080 / kTwipsPerPixel;
+void InitControls() {
+  INITCOMMONCONTROLSEX controls{};
+  controls.dwSize = sizeof controls;
+  controls.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
+  ::InitCommonControlsEx(&controls);
+}
 
-LRESULT CALLBACK MainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_DESTROY) {
-    PostQuitMessage(0);
-    return 0;
+int RunMessageLoop() {
+  MSG msg{};
+  while (::GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    HWND root = msg.hwnd ? ::GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+    if (root && ::IsDialogMessageA(root, &msg)) continue;
+    ::TranslateMessage(&msg);
+    ::DispatchMessageA(&msg);
   }
-  return DefWindowProcA(hwnd, msg, wp, lp);
+  return static_cast<int>(msg.wParam);
 }
 
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = MainProc;
-  wc.hInstance = instance;
-  wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(1));
-  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-  wc.lpszClassName = kWindowClass;
-  RegisterClassA(&wc);
-
-  const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
-  RECT r{0, 0, kClientWidth, kClientHeight};
-  AdjustWindowRect(&r, style, FALSE);
-  const int w = r.right - r.left, h = r.bottom - r.top;
-  HWND hwnd = CreateWindowA(kWindowClass, kTitle, style, (GetSystemMetrics(SM_CXSCREEN) - w) / 2,
-                            (GetSystemMetrics(SM_CYSCREEN) - h) / 2, w, h, nullptr, nullptr,
-                            instance, nullptr);
-  ShowWindow(hwnd, show);
-  MSG msg;
-  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
-  return 0;
+  qb::win::ComApartment com;  // single-threaded apartment: the WMI monikers need it
+  InitControls();
+  int result = 1;
+  qbp::RunReportingErrors(nullptr, [&] {
+    qbp::MainFrm main(instance);
+    main.Show(show);
+    result = RunMessageLoop();
+  });
+  return result;
 }

@@ -6,6 +6,8 @@
 //   qb_window_probe text <title> <id> [class]    the text of one child control
 //   qb_window_probe press <title> <id> [class]   clicks a button of the window (BM_CLICK)
 //   qb_window_probe close <title> [class]        asks the window to close (WM_CLOSE)
+//   qb_window_probe shown <title> <id> [class]   "visible|hidden" of one child control
+//   qb_window_probe placement <title> [class]    "minimised|maximised|normal"
 //   qb_window_probe fit <title> <id> <face> <px> <weight>
 //                                                "<text width> <client width> <face>": the width
 //                                                of a child's text in that font (a window's own
@@ -149,17 +151,19 @@ int SysCommand(HWND window, const std::string& what) {
 
 int Watch(const char* title, int milliseconds, const char* other) {
   const DWORD start = ::GetTickCount();
-  // Both windows exist (hidden or not) before the watch starts; look them up once, so each
-  // round of the loop asks the server as little as possible and the scan is not slowed down.
+  // The windows are looked up once, so each round of the loop asks the server as little as
+  // possible and the scan is not slowed down. A window created only when shown (a form loaded
+  // on demand) is looked for until it appears; once destroyed it counts as hidden.
   HWND window = FindTop(title, nullptr, false);
   HWND otherWindow = FindTop(other, nullptr, true);
-  if (!window || !otherWindow) return 1;
+  if (!otherWindow) return 1;
   std::printf("watching\n");
   std::fflush(stdout);
   bool shown = false;
   DWORD shownAt = 0;
   while (::GetTickCount() - start < static_cast<DWORD>(milliseconds)) {
-    const bool visible = ::IsWindowVisible(window) != FALSE;
+    if (!window) window = FindTop(title, nullptr, true);
+    const bool visible = window && ::IsWindowVisible(window) != FALSE;
     if (visible && !shown) {
       std::printf("shown other=%s\n", ::IsWindowEnabled(otherWindow) ? "enabled" : "disabled");
       std::fprintf(stderr, "shown %lu ms after the watch began\n",
@@ -260,6 +264,19 @@ int main(int argc, char** argv) {
     HWND window = FindTop(title, argc > 3 ? argv[3] : nullptr, false);
     if (!window) return 1;
     ::PostMessageA(window, WM_CLOSE, 0, 0);
+    return 0;
+  }
+  if (command == "shown" && argc >= 4) {
+    HWND window = FindTop(title, argc > 4 ? argv[4] : nullptr, false);
+    HWND child = window ? ::GetDlgItem(window, std::atoi(argv[3])) : nullptr;
+    if (!child) return 1;
+    std::printf("%s\n", ::IsWindowVisible(child) ? "visible" : "hidden");
+    return 0;
+  }
+  if (command == "placement") {
+    HWND window = FindTop(title, argc > 3 ? argv[3] : nullptr, false);
+    if (!window) return 1;
+    std::printf("%s\n", ::IsIconic(window) ? "minimised" : ::IsZoomed(window) ? "maximised" : "normal");
     return 0;
   }
   if (command == "fit" && argc == 7) {

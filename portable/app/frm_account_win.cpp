@@ -1,0 +1,95 @@
+#include "portable/app/frm_account_win.h"
+
+#include "portable/app/artwork_ids.h"
+
+namespace qbp {
+namespace {
+
+// A fixed frame with a close box and neither a minimise nor a maximise button.
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+
+}  // namespace
+
+frmAccount::frmAccount(HINSTANCE instance, HWND owner, std::function<void()> onSave,
+                       std::function<void()> onCancel)
+    : owner_(owner),
+      onSave_(std::move(onSave)),
+      onCancel_(std::move(onCancel)),
+      font_(MakeFormFont("MS Sans Serif", 8.25)) {
+  CreateForm(instance,
+             {"frmAccount", reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1),
+              ::LoadIconA(instance, MAKEINTRESOURCEA(kPortableIcon))},
+             "Account Information", kStyle, 0, owner, 4230, 1905);
+  HFONT font = FontOf(font_);
+  const DWORD label = WS_VISIBLE | SS_LEFT | SS_NOPREFIX;
+  Label3 = AddControl("STATIC", "If you already have an account, please save it here", label, 360,
+                      0, 4455, 375, kLabel3, font);
+  Label1 = AddControl("STATIC", "Email", label, 120, 480, 1095, 255, kLabel1, font);
+  Label2 = AddControl("STATIC", "Password", label, 120, 960, 1095, 255, kLabel2, font);
+  // Created in tab order: the dialog manager moves the focus in creation order.
+  const DWORD edit = WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL;
+  txtEmail = AddControl("EDIT", "", edit, 1080, 360, 3015, 375, kTxtEmail, font, WS_EX_CLIENTEDGE);
+  txtPassword = AddControl("EDIT", "", edit | ES_PASSWORD, 1080, 840, 3015, 405, kTxtPassword,
+                           font, WS_EX_CLIENTEDGE);
+  ::SendMessageA(txtPassword, EM_SETPASSWORDCHAR, '*', 0);
+  const DWORD button = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
+  cmdSave = AddControl("BUTTON", "Save", button, 360, 1440, 1575, 375, kCmdSave, font);
+  cmdCancel = AddControl("BUTTON", "Cancel", button, 2160, 1440, 1575, 375, kCmdCancel, font);
+}
+
+void frmAccount::SetAccount(const std::wstring& email, const std::wstring& password) {
+  SetWindowTextOf(txtEmail, email);
+  SetWindowTextOf(txtPassword, password);
+}
+
+void frmAccount::ShowModal() {
+  if (modal_) return;
+  CentreOn(Handle(), owner_);
+  modal_ = true;
+  ::EnableWindow(owner_, FALSE);
+  ::ShowWindow(Handle(), SW_SHOW);
+  ::SetForegroundWindow(Handle());
+  ::SetFocus(txtEmail);
+  RunModalLoop([this] { return !modal_; });
+}
+
+void frmAccount::Hide() {
+  // The owner is enabled first, so that it, not another program, becomes active.
+  if (modal_) ::EnableWindow(owner_, TRUE);
+  modal_ = false;
+  ::ShowWindow(Handle(), SW_HIDE);
+  if (owner_) ::SetActiveWindow(owner_);
+}
+
+void frmAccount::cmdSave_Click() {
+  onSave_();
+  Hide();
+}
+
+void frmAccount::cmdCancel_Click() {
+  onCancel_();
+  Hide();
+}
+
+LRESULT frmAccount::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_COMMAND:
+      if (HIWORD(wp) == BN_CLICKED && LOWORD(wp) == kCmdSave) {
+        RunReportingErrors(Handle(), [this] { cmdSave_Click(); });
+        return 0;
+      }
+      if (HIWORD(wp) == BN_CLICKED && (LOWORD(wp) == kCmdCancel || LOWORD(wp) == IDCANCEL)) {
+        RunReportingErrors(Handle(), [this] { cmdCancel_Click(); });
+        return 0;
+      }
+      break;
+    case WM_CLOSE:
+      // The close box cancels: the window stays loaded, so the boxes keep the stored account
+      // that the next scan sends, rather than being emptied by a reload.
+      RunReportingErrors(Handle(), [this] { cmdCancel_Click(); });
+      return 0;
+  }
+  return Default(msg, wp, lp);
+}
+
+}  // namespace qbp

@@ -1,0 +1,132 @@
+#include "portable/app/frm_wait_win.h"
+
+#include "portable/app/wait_sweep.h"
+
+namespace qbp {
+namespace {
+
+constexpr DWORD kStyle = WS_POPUP | WS_CLIPCHILDREN;  // no border, no title bar
+constexpr DWORD kExStyle = WS_EX_TOOLWINDOW;          // not in the task bar
+constexpr UINT kActivated = WM_APP + 1;
+
+}  // namespace
+
+frmWait::frmWait(HINSTANCE instance, HWND owner, std::function<void(const std::wstring&)> scan,
+                 std::function<void()> stop)
+    : instance_(instance),
+      owner_(owner),
+      scan_(std::move(scan)),
+      stop_(std::move(stop)),
+      font_(MakeFormFont("MS Sans Serif", 8.25)) {}
+
+frmWait::~frmWait() { Unload(); }
+
+void frmWait::Load() {
+  if (Loaded()) return;
+  CreateForm(instance_, {"frmWait", reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1), nullptr},
+             "Please wait", kStyle, kExStyle, owner_, 5355, 2160);
+  Picture1 = AddControl("STATIC", "", WS_VISIBLE | SS_OWNERDRAW, 840, 1320, 3255, 255, kPicture1,
+                        nullptr);
+  lblStatus = AddControl("STATIC", "It may take up to 3 minutes.....",
+                         WS_VISIBLE | SS_CENTER | SS_NOPREFIX, 120, 1080, 5055, 375, kLblStatus,
+                         FontOf(font_));
+  ::SetTimer(Handle(), kTimer1, kTimer1Interval, nullptr);
+  activated_ = false;
+}
+
+void frmWait::ShowModal() {
+  Load();
+  if (modal_) return;
+  CentreOn(Handle(), owner_);
+  modal_ = true;
+  ::EnableWindow(owner_, FALSE);
+  ::ShowWindow(Handle(), SW_SHOW);
+  ::SetForegroundWindow(Handle());
+  ::UpdateWindow(Handle());
+  // Activation runs from the queue, after the window has been shown and painted (also where
+  // the window manager does not make it active).
+  ::PostMessageA(Handle(), kActivated, 0, 0);
+  RunModalLoop([this] { return !modal_; });
+}
+
+void frmWait::EndModal() {
+  if (!modal_) return;
+  modal_ = false;
+  // The owner is enabled before this window goes, so that it becomes the active window.
+  ::EnableWindow(owner_, TRUE);
+}
+
+void frmWait::Unload() {
+  EndModal();
+  cProgress.reset();
+  if (!Loaded()) return;
+  HWND self = Handle();
+  ::KillTimer(self, kTimer1);
+  ::DestroyWindow(self);
+  Picture1 = lblStatus = nullptr;
+  if (owner_ && ::IsWindow(owner_) && ::IsWindowVisible(owner_)) ::SetActiveWindow(owner_);
+}
+
+void frmWait::Cancel() {
+  stop_();
+  Unload();
+}
+
+void frmWait::SetStatus(const std::wstring& text) {
+  if (lblStatus) SetWindowTextOf(lblStatus, text);
+}
+
+void frmWait::Form_Activate() {
+  // Once per showing: a later activation (after a message box over this window, say) must not
+  // start a second scan inside the first.
+  if (activated_ || !Loaded()) return;
+  activated_ = true;
+  cProgress = std::make_unique<cProgressBar>();
+  cProgress->DrawObject(Picture1);
+  cProgress->Min(0);
+  cProgress->Max(100);
+  cProgress->Tag(L"5");
+  cProgress->XpStyle(true);
+  RunReportingErrors(Handle(), [this] { scan_(gScanMode); });
+  Unload();
+}
+
+void frmWait::Timer1_Timer() {
+  if (!cProgress) return;
+  const SweepState after = SweepTick({cProgress->value(), cProgress->Tag()}, cProgress->Max());
+  cProgress->Tag(after.tag);
+  cProgress->value(after.value);
+}
+
+LRESULT frmWait::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_ACTIVATE:  // handled from the queue, outside the activation itself
+      if (LOWORD(wp) != WA_INACTIVE) ::PostMessageA(Handle(), kActivated, 0, 0);
+      break;
+    case kActivated:
+      Form_Activate();
+      return 0;
+    case WM_TIMER:
+      if (wp == kTimer1) Timer1_Timer();
+      return 0;
+    case WM_DRAWITEM: {
+      const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+      if (item.CtlID == kPicture1 && cProgress)
+        cProgress->DrawToDC(item.hwndItem, item.hDC, item.rcItem.left, item.rcItem.top,
+                            item.rcItem.right, item.rcItem.bottom);
+      return TRUE;
+    }
+    case WM_CTLCOLORSTATIC: {
+      auto dc = reinterpret_cast<HDC>(wp);
+      ::SetBkMode(dc, TRANSPARENT);
+      ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
+      return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_WINDOW));
+    }
+    case WM_CLOSE:  // Alt+F4: the window's cancel
+      Cancel();
+      return 0;
+  }
+  return Default(msg, wp, lp);
+}
+
+}  // namespace qbp

@@ -1,0 +1,75 @@
+# Shared by the portable edition's GUI tests (after lib.sh): its program, window titles,
+# control ids and places, and its files in the prefix.
+QB_PORTABLE_EXE="$QB_BIN/quillborne_portable.exe"
+QB_P_CAPTION="Quillborne 4.2.5 - Find Drivers Instantly"
+QB_P_ACCOUNT="Account Information"
+QB_P_WAIT="Please wait"
+QB_P_CLIENT="393 272"  # 5895 x 4080 twips at 96 dpi
+
+# MainFrm
+QB_P_ID_LABEL1=301
+QB_P_ID_PICTURE1=303
+QB_P_ID_PICTURE2=304
+QB_P_ID_ACCOUNT_LINK=305
+QB_P_ID_LABEL3=306
+QB_P_ID_TEXT1=309
+# frmWait
+QB_P_ID_LBL_STATUS=402
+# frmAccount
+QB_P_ID_TXT_EMAIL=503
+QB_P_ID_TXT_PASSWORD=505
+
+# Client points (pixels at 96 dpi) inside the controls.
+QB_P_PICTURE1_AT="184 168"
+QB_P_LABEL1_AT="40 96"
+QB_P_LABEL3_AT="280 264"
+QB_P_ACCOUNT_LINK_AT="40 264"
+QB_P_SAVE_AT="70 108"    # frmAccount cmdSave
+QB_P_CANCEL_AT="190 108" # frmAccount cmdCancel
+QB_P_EMAIL_AT="150 32"
+
+QB_P_APPDATA="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/quillborne"
+
+qb_p_start() {
+  qb_start "$QB_TEST_DIR" "$QB_PORTABLE_EXE"
+  QB_P_MAIN=$(qb_wait_window "$QB_P_CAPTION" 30) || {
+    qb_probe list >&2
+    qb_fail "no portable main window titled '$QB_P_CAPTION'"
+  }
+}
+
+# qb_p_click_at <wid> <title> "<x> <y>"
+qb_p_click_at() { qb_click "$1" "$2" $3; }
+
+# qb_p_screen_point <wid> <title> "<x> <y>": the screen point of a client point.
+qb_p_screen_point() {
+  local size origin
+  size=$(qb_client_size "$2") || qb_fail "no window '$2'"
+  origin=$(qb_client_origin "$1" $size)
+  set -- $origin $3
+  echo "$(($1 + $3)) $(($2 + $4))"
+}
+
+# qb_p_press_release <wid> <title> "<from x y>" "<to x y>": presses the button at one client
+# point and lets it go at another.
+qb_p_press_release() {
+  local from to
+  from=$(qb_p_screen_point "$1" "$2" "$3")
+  to=$(qb_p_screen_point "$1" "$2" "$4")
+  xdotool mousemove $from sleep 0.1 mousedown 1 sleep 0.1 mousemove $to sleep 0.2 mouseup 1
+}
+
+# Wine's browser: a script of the test's own that records each address it is given.
+qb_p_record_browser() {
+  QB_P_BROWSED="$QB_TEST_DIR/browsed.txt"
+  : >"$QB_P_BROWSED"
+  cat >"$QB_TEST_DIR/record_browser.sh" <<SCRIPT
+#!/usr/bin/env bash
+printf '%s\n' "\$1" >>"$QB_P_BROWSED"
+SCRIPT
+  chmod +x "$QB_TEST_DIR/record_browser.sh"
+  wine reg add 'HKCU\Software\Wine\WineBrowser' /v Browsers /t REG_SZ \
+    /d "$QB_TEST_DIR/record_browser.sh" /f >/dev/null 2>&1 || qb_fail "could not set Wine's browser"
+}
+
+qb_p_log_messages() { tr -d '\r' <"$QB_P_APPDATA/log.txt" 2>/dev/null | sed -n 's/^[^:]*:[^:]*:[^:]*: //p'; }

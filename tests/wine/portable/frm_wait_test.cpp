@@ -1,0 +1,142 @@
+#include "portable/app/frm_wait_win.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "portable/devices/pending_messages_win.h"
+
+namespace {
+
+using qbp::frmWait;
+
+// A visible owner window in the middle of the screen, as the main window is.
+class WaitWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = ::DefWindowProcA;
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.lpszClassName = "QbpWaitOwner";
+    ::RegisterClassA(&wc);
+    owner = ::CreateWindowExA(0, wc.lpszClassName, "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300,
+                              200, 500, 400, nullptr, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(owner, nullptr);
+  }
+  void TearDown() override { ::DestroyWindow(owner); }
+
+  HWND owner = nullptr;
+};
+
+// What the wait window looks like while its scan runs.
+struct SeenDuringScan {
+  std::wstring mode;
+  LONG_PTR style = 0, exStyle = 0;
+  RECT rect{};
+  bool ownerEnabled = true;
+  std::string status;
+};
+
+std::string ChildText(HWND window, int id) {
+  char text[256] = {};
+  ::GetDlgItemTextA(window, id, text, sizeof text);
+  return text;
+}
+
+TEST_F(WaitWindow, RunsTheScanOnceWithItsModeWhileShownModallyAndBorderless) {
+  std::vector<SeenDuringScan> scans;
+  frmWait* self = nullptr;
+  frmWait wait(::GetModuleHandleA(nullptr), owner,
+               [&](const std::wstring& mode) {
+                 HWND w = self->Handle();
+                 SeenDuringScan seen;
+                 seen.mode = mode;
+                 seen.style = ::GetWindowLongPtrA(w, GWL_STYLE);
+                 seen.exStyle = ::GetWindowLongPtrA(w, GWL_EXSTYLE);
+                 ::GetWindowRect(w, &seen.rect);
+                 seen.ownerEnabled = ::IsWindowEnabled(owner) != FALSE;
+                 seen.status = ChildText(w, frmWait::kLblStatus);
+                 scans.push_back(seen);
+                 self->SetStatus(L"Getting Drivers Information");
+                 EXPECT_EQ(ChildText(w, frmWait::kLblStatus), "Getting Drivers Information");
+               },
+               [] {});
+  self = &wait;
+  wait.SetScanMode(L"offline");
+  wait.ShowModal();
+
+  ASSERT_EQ(scans.size(), 1u);
+  const SeenDuringScan& seen = scans[0];
+  EXPECT_EQ(seen.mode, L"offline");
+  EXPECT_EQ(seen.status, "It may take up to 3 minutes.....");
+  EXPECT_FALSE(seen.ownerEnabled) << "the owner takes input during the scan";
+  EXPECT_EQ(seen.style & (WS_CAPTION | WS_BORDER | WS_THICKFRAME | WS_DLGFRAME), 0);
+  EXPECT_TRUE(seen.exStyle & WS_EX_TOOLWINDOW) << "shown in the task bar";
+  EXPECT_EQ(seen.rect.right - seen.rect.left, 357);  // 5355 x 2160 twips at 96 dpi
+  EXPECT_EQ(seen.rect.bottom - seen.rect.top, 144);
+  // Centred on the owner (300..800, 200..600), to half a pixel.
+  EXPECT_NEAR(seen.rect.left + seen.rect.right, 1100, 1);
+  EXPECT_NEAR(seen.rect.top + seen.rect.bottom, 800, 1);
+
+  EXPECT_FALSE(wait.Loaded()) << "the window stays loaded after its scan";
+  EXPECT_TRUE(::IsWindowEnabled(owner));
+}
+
+// Dismisses the test's message box from a timer, as a user would.
+void CALLBACK PressOk(HWND, UINT, UINT_PTR, DWORD) {
+  if (HWND box = ::FindWindowA("#32770", "QbpWaitTest"))
+    ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+}
+
+TEST_F(WaitWindow, AReactivationDuringTheScanStartsNoSecondScanButTheNextShowingDoes) {
+  int scans = 0;
+  frmWait* self = nullptr;
+  frmWait wait(::GetModuleHandleA(nullptr), owner,
+               [&](const std::wstring&) {
+                 if (++scans > 1) return;  // a nested scan: counted, not repeated
+                 // A message box over the wait window, then the wait window active again.
+                 const UINT_PTR timer = ::SetTimer(nullptr, 0, 200, PressOk);
+                 ::MessageBoxA(self->Handle(), "box", "QbpWaitTest", MB_OK);
+                 ::KillTimer(nullptr, timer);
+                 ::SetActiveWindow(self->Handle());
+                 ::SetForegroundWindow(self->Handle());
+                 for (int i = 0; i < 20; ++i) {
+                   qbp::ProcessPendingMessages();
+                   ::Sleep(10);
+                 }
+               },
+               [] {});
+  self = &wait;
+  wait.SetScanMode(L"online");
+  wait.ShowModal();
+  EXPECT_EQ(scans, 1);
+  scans = 0;
+  wait.ShowModal();
+  EXPECT_EQ(scans, 1) << "the next showing runs its own scan";
+}
+
+TEST_F(WaitWindow, CancelSetsTheStopFlagAndUnloadsWhileTheScanGoesOn) {
+  bool stopped = false, loadedAfterCancel = true;
+  int statusesAfterCancel = 0;
+  frmWait* self = nullptr;
+  frmWait wait(::GetModuleHandleA(nullptr), owner,
+               [&](const std::wstring&) {
+                 ::SendMessageA(self->Handle(), WM_CLOSE, 0, 0);  // Alt+F4 on the window
+                 loadedAfterCancel = self->Loaded();
+                 self->SetStatus(L"later step");  // the scan's later steps find no window
+                 ++statusesAfterCancel;
+               },
+               [&] { stopped = true; });
+  self = &wait;
+  wait.SetScanMode(L"online");
+  wait.ShowModal();
+  EXPECT_TRUE(stopped);
+  EXPECT_FALSE(loadedAfterCancel);
+  EXPECT_EQ(statusesAfterCancel, 1);
+  EXPECT_TRUE(::IsWindowEnabled(owner));
+}
+
+}  // namespace

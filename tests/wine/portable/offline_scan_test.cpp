@@ -1,0 +1,129 @@
+// ScanDrivers in offline mode over this system, with the real save dialog and message box.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "dialog_driver.h"
+#include "portable/app/main_frm_win.h"
+#include "portable/app/page_folders_win.h"
+#include "portable/devices/pending_messages_win.h"
+#include "scratch_folder.h"
+
+namespace {
+
+using qbp_test::Press;
+using qbp_test::ScratchFolder;
+using qbp_test::WaitForDialog;
+
+constexpr char kSaveTitle[] = "Save File As...";
+constexpr char kMessageTitle[] = "Quillborne";
+
+std::vector<std::string> FileNamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found{};
+  HANDLE search = ::FindFirstFileA((folder + "\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::string name = found.cFileName;
+    if (name != "." && name != "..") names.push_back(name);
+  } while (::FindNextFileA(search, &found));
+  ::FindClose(search);
+  return names;
+}
+
+std::string TempPage() {
+  const std::wstring folder = qbp::GetTempDir();
+  return std::string(folder.begin(), folder.end()) + "driver.html";
+}
+
+// USERPROFILE pointing at a scratch profile with a "desktop" folder, restored afterwards; no
+// page left from an earlier scan.
+class OfflineScan : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char old[MAX_PATH] = {};
+    hadProfile_ = ::GetEnvironmentVariableA("USERPROFILE", old, MAX_PATH) > 0;
+    oldProfile_ = old;
+    ::SetEnvironmentVariableA("USERPROFILE", profile_.path().c_str());
+    desktop_ = profile_ / "desktop";
+    ::CreateDirectoryA(desktop_.c_str(), nullptr);
+    ::DeleteFileA(TempPage().c_str());
+  }
+  void TearDown() override {
+    ::SetEnvironmentVariableA("USERPROFILE", hadProfile_ ? oldProfile_.c_str() : nullptr);
+  }
+
+  ScratchFolder profile_;
+  std::string desktop_;
+  bool hadProfile_ = false;
+  std::string oldProfile_;
+};
+
+TEST_F(OfflineScan, AcceptedNameGetsTheTempPageByteForByteAndTheMessageFollows) {
+  qbp::MainFrm main(::GetModuleHandleA(nullptr));
+  std::string dialogFolder, message = "<none>";
+  {
+    qbp_test::DialogDriver driver([&] {
+      HWND dialog = WaitForDialog(kSaveTitle, nullptr, 60000);  // after the inventory
+      if (!dialog) return;
+      qbp_test::WaitUntil([&] { return !qbp_test::CurrentFolder(dialog).empty(); }, 5000);
+      dialogFolder = qbp_test::CurrentFolder(dialog);
+      Press(dialog, IDOK);  // the proposed name "drivers"
+      HWND box = WaitForDialog(kMessageTitle);
+      if (!box) return;
+      message = qbp_test::StaticTexts(box);
+      Press(box, IDOK);
+    });
+    main.ScanDrivers(L"offline");
+  }
+  EXPECT_EQ(_stricmp(dialogFolder.c_str(), desktop_.c_str()), 0) << dialogFolder;
+  EXPECT_EQ(message, "You can copy this file to a computer with internet connection and open it");
+
+  const std::vector<std::string> saved = FileNamesIn(desktop_);
+  ASSERT_EQ(saved.size(), 1u);
+  // The dialog appends the selected filter's extension to the proposed name.
+  EXPECT_EQ(saved[0], "drivers.html");
+  const std::string page = qbp_test::ReadBytes(TempPage());
+  EXPECT_NE(page.find("<html>"), std::string::npos);
+  EXPECT_NE(page.find("name=\"portable\" value=\"1\""), std::string::npos);
+  EXPECT_EQ(qbp_test::ReadBytes(desktop_ + "\\" + saved[0]), page);
+}
+
+TEST_F(OfflineScan, CancelLeavesOnlyTheTempPageAndSaysNothing) {
+  qbp::MainFrm main(::GetModuleHandleA(nullptr));
+  std::atomic<bool> scanDone{false}, scriptDone{false}, messageShown{false};
+  {
+    qbp_test::DialogDriver driver([&] {
+      HWND dialog = WaitForDialog(kSaveTitle, nullptr, 60000);
+      if (dialog) {
+        qbp_test::WaitUntil([&] { return !qbp_test::CurrentFolder(dialog).empty(); }, 5000);
+        Press(dialog, IDCANCEL);
+        // Any message box would come before the scan returns.
+        while (!scanDone) {
+          if (HWND box = qbp_test::FindDialog(kMessageTitle)) {
+            messageShown = true;
+            Press(box, IDOK);
+          }
+          ::Sleep(20);
+        }
+      }
+      scriptDone = true;
+    });
+    main.ScanDrivers(L"offline");
+    scanDone = true;
+    // Answer the script's window queries (sent to this thread) until it has finished.
+    while (!scriptDone) {
+      qbp::ProcessPendingMessages();
+      ::Sleep(10);
+    }
+  }
+  EXPECT_FALSE(messageShown);
+  EXPECT_TRUE(FileNamesIn(desktop_).empty());
+  EXPECT_NE(qbp_test::ReadBytes(TempPage()).find("</html>"), std::string::npos);
+}
+
+}  // namespace
