@@ -50,6 +50,45 @@ TEST(ProgressRounding, HalvesGoToTheEvenNeighbour) {
   for (const auto& [x, rounded] : cases) EXPECT_EQ(qbp::RoundHalfEven(x), rounded) << x;
 }
 
+// Coordinates may lie anywhere in 32 bits, but a width or height is only taken when it fits
+// (right - left of {INT32_MIN, .., INT32_MAX, ..} overflows).
+TEST(ProgressBarRect, DrawnOnlyWhenItsAreaFitsThirtyTwoBits) {
+  const struct {
+    BarRect rect;
+    bool drawable;
+  } cases[] = {
+      {{0, 0, 217, 20}, true},
+      {{0, 0, 0, 20}, false},                                // no width
+      {{0, 5, 217, 5}, false},                               // no height
+      {{0, 0, INT32_MAX, INT32_MAX}, true},                  // the widest that fits
+      {{-1, 0, INT32_MAX, 1}, false},                        // one wider
+      {{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, false},
+      {{INT32_MAX - 1, INT32_MIN, INT32_MAX, INT32_MIN + 1}, true},
+  };
+  for (const auto& c : cases) {
+    const BarRect r = qbp::Normalized(c.rect);
+    EXPECT_EQ(qbp::HasDrawableArea(r), c.drawable) << r;
+    if (c.drawable) {
+      EXPECT_GT(r.Width(), 0) << r;
+    }
+  }
+}
+
+// A border inset or a gap at the very end of the coordinate range stops there.
+TEST(ProgressBarRect, InsetAndGapsAtTheEdgeOfTheRangeStayInIt) {
+  EXPECT_EQ(qbp::Shrink({INT32_MAX - 1, INT32_MIN, INT32_MAX, INT32_MIN + 1}, 2),
+            (BarRect{INT32_MAX, INT32_MIN + 2, INT32_MAX - 2, INT32_MIN}));
+  EXPECT_EQ(qbp::Shrink({0, 0, 10, 10}, -2), (BarRect{-2, -2, 12, 12}));
+  const BarRect edge{INT32_MAX - 8, 0, INT32_MAX, 20};
+  const auto gaps = qbp::SegmentGaps(edge, edge, true, 8, 2);
+  ASSERT_EQ(gaps.size(), 1u);
+  EXPECT_EQ(gaps[0], (BarRect{INT32_MAX, 0, INT32_MAX, 20}));
+  const BarRect low{0, INT32_MAX - 20, 20, INT32_MAX};
+  const auto rows = qbp::SegmentGaps(low, low, false, 8, 2);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows[0], (BarRect{0, INT32_MAX, 20, INT32_MAX}));
+}
+
 TEST(ProgressBarRect, HorizontalWhenLowerThanWide) {
   EXPECT_TRUE(qbp::IsHorizontal(100, 20));
   EXPECT_FALSE(qbp::IsHorizontal(20, 100));
