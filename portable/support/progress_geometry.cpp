@@ -134,25 +134,33 @@ BorderPlan Lines(std::vector<BorderLine> lines) {
   return plan;
 }
 
+// A coordinate moved by a pixel or two; a border at the end of the 32-bit range stops there.
+int32_t Off(int32_t coordinate, int32_t by) { return Saturated(int64_t{coordinate} + by); }
+
 BorderPlan Flat(const BarRect& r) {
   return Lines({{BorderPen::Black,
                  {{r.left, r.top},
-                  {r.right - 1, r.top},
-                  {r.right - 1, r.bottom - 1},
-                  {r.left, r.bottom - 1},
+                  {Off(r.right, -1), r.top},
+                  {Off(r.right, -1), Off(r.bottom, -1)},
+                  {r.left, Off(r.bottom, -1)},
                   {r.left, r.top}}}});
 }
 
 BorderPlan ThinRaised(const BarRect& r) {
-  return Lines({{BorderPen::Highlight, {{r.left, r.bottom - 2}, {r.left, r.top}, {r.right - 1, r.top}}},
+  return Lines({{BorderPen::Highlight,
+                 {{r.left, Off(r.bottom, -2)}, {r.left, r.top}, {Off(r.right, -1), r.top}}},
                 {BorderPen::Shadow,
-                 {{r.right - 1, r.top}, {r.right - 1, r.bottom - 1}, {r.left - 1, r.bottom - 1}}}});
+                 {{Off(r.right, -1), r.top},
+                  {Off(r.right, -1), Off(r.bottom, -1)},
+                  {Off(r.left, -1), Off(r.bottom, -1)}}}});
 }
 
 BorderPlan ThinSunken(const BarRect& r) {
-  return Lines({{BorderPen::Shadow, {{r.left, r.bottom - 1}, {r.left, r.top}, {r.right, r.top}}},
+  return Lines({{BorderPen::Shadow, {{r.left, Off(r.bottom, -1)}, {r.left, r.top}, {r.right, r.top}}},
                 {BorderPen::Highlight,
-                 {{r.right - 1, r.top + 1}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}}}});
+                 {{Off(r.right, -1), Off(r.top, 1)},
+                  {Off(r.right, -1), Off(r.bottom, -1)},
+                  {r.left, Off(r.bottom, -1)}}}});
 }
 
 BorderPlan Soft(BorderKind kind, const BarRect& r) {

@@ -225,6 +225,27 @@ TEST(ProgressBorder, FlatSoftAndNone) {
   EXPECT_EQ(qbp::PlanBorder(1, 5, outer, inner).kind, BorderKind::None);
 }
 
+// A one-pixel bar at the top of the coordinate range: its inner rectangle has bottom INT32_MIN,
+// and the border's "bottom - 1" must stop there instead of overflowing.
+TEST(ProgressBorder, LinesAtTheEdgeOfTheRangeStayInIt) {
+  const BarRect outer{0, INT32_MIN, 100, INT32_MIN + 1};
+  const BarRect inner = qbp::Shrink(outer, 1);
+  ASSERT_EQ(inner.bottom, INT32_MIN);
+  for (int32_t style : {1, 2}) {
+    for (int32_t appearance : {0, 1}) {
+      for (const auto& line : qbp::PlanBorder(style, appearance, outer, inner).lines) {
+        for (const BarPoint& p : line.points) EXPECT_GE(p.y, INT32_MIN) << style << appearance;
+      }
+    }
+  }
+  const auto raised = qbp::PlanBorder(2, 1, outer, inner);
+  ASSERT_EQ(raised.lines.size(), 2u);
+  EXPECT_EQ(raised.lines[0].points[0], (BarPoint{1, INT32_MIN}));  // (left, bottom - 2)
+  const BarRect leftEdge{INT32_MIN, 0, INT32_MIN + 10, 10};
+  EXPECT_EQ(qbp::PlanBorder(2, 1, leftEdge, leftEdge).lines[1].points[2],
+            (BarPoint{INT32_MIN, 9}));  // (left - 1, bottom - 1)
+}
+
 TEST(ProgressText, FormatCombinesAlignmentWithSingleLine) {
   EXPECT_EQ(qbp::TextFormat(0, 0), 0x20u);  // left, top
   EXPECT_EQ(qbp::TextFormat(1, 1), 0x25u);  // DT_CENTER | DT_VCENTER
