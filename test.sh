@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every preset, and runs every test:
-# native unit tests, adapter tests under Wine (32- and 64-bit), GUI and end-to-end tests under Xvfb.
+# native unit tests (also under AddressSanitizer and UBSan), a short run of every fuzz target,
+# adapter tests under Wine (32- and 64-bit), GUI and end-to-end tests under Xvfb.
 # Where this machine cannot run 32-bit programs (or QUILLBORNE_NO_WIN32=1), the 32-bit build is
 # still compiled and linked, and its test suites are reported as skipped.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 ./scripts/setup.sh
-./scripts/build.sh native win32 win64
+./scripts/build.sh native native-asan fuzz win32 win64
 
 . scripts/wine-env.sh  # also routes Wine commands (scripts/platform.sh)
 qb_start_env
@@ -51,6 +52,8 @@ skip_win32() {
 }
 
 run_preset native
+run_preset native-asan
+run_preset fuzz
 if qb_win32_runs; then
   run_preset win32
   run_preset win64

@@ -9,6 +9,11 @@ target_link_libraries(native_tests PRIVATE qb_main_core qb_portable_core qb_shar
   GTest::gmock GTest::gtest_main)
 gtest_discover_tests(native_tests DISCOVERY_MODE PRE_TEST TEST_PREFIX "native.")
 
+# A sanitizer build runs the unit tests only: the rest runs in the plain native build.
+if(QB_UNIT_TESTS_ONLY)
+  return()
+endif()
+
 find_package(benchmark QUIET)
 if(benchmark_FOUND)
   file(GLOB bench_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/bench/*.cpp")

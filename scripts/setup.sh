@@ -11,6 +11,7 @@ packages=(
   xvfb xdotool x11-utils imagemagick
   chromium
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
 )
 
 # The 32-bit Wine loader only where 32-bit programs run (it needs the i386 architecture).

@@ -50,6 +50,8 @@ void Md5::Reset() {
 }
 
 void Md5::Update(const void* data, std::size_t size) {
+  // An empty piece may come without a buffer (an empty vector's data()); memcpy must not see it.
+  if (size == 0) return;
   const auto* in = static_cast<const std::uint8_t*>(data);
   std::size_t used = byte_count_ % 64;
   byte_count_ += size;

@@ -80,8 +80,9 @@ std::wstring HeadAfterLogoAndBodyStart() {
 std::wstring FormFields() {
   static const wchar_t* const lines[] = {
       L"<input type=\"hidden\" name=\"version\" value=\"[version]\">",
-      L"<!-- <center><input type=\"submit\" name=\"Submit\" value=\"Click here to start\">"
-      L"</center> -->",
+      // One line, written in two pieces.
+      (L"<!-- <center><input type=\"submit\" name=\"Submit\" value=\"Click here to start\">"
+       L"</center> -->"),
       L"<input type=\"hidden\" name=\"action\" value=\"1\">",
       L"<input type=\"hidden\" name=\"portable\" value=\"[portable]\">",
       L"<input type=\"hidden\" name=\"email\" value=\"[email]\">",

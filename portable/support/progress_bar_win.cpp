@@ -114,9 +114,9 @@ void cProgressBar::DrawToDC(HWND window, HDC dc, int32_t left, int32_t top, int3
                             int32_t bottom) {
   if (!dc) return;
   const BarRect target = Normalized({left, top, right, bottom});
+  if (!HasDrawableArea(target)) return;
   const int32_t width = target.Width();
   const int32_t height = target.Height();
-  if (width <= 0 || height <= 0) return;
 
   Pass pass;
   pass.window = window;

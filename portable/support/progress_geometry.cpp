@@ -2,8 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace qbp {
+namespace {
+
+// A coordinate worked out in 64 bits, kept within the 32-bit range.
+int32_t Saturated(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
 
 double FillFraction(int32_t value, int32_t min, int32_t max) {
   if (max == min) return value >= max ? 1.0 : 0.0;
@@ -33,6 +42,12 @@ BarRect Normalized(const BarRect& r) {
           std::max(r.top, r.bottom)};
 }
 
+bool HasDrawableArea(const BarRect& r) {
+  const int64_t width = static_cast<int64_t>(r.right) - r.left;
+  const int64_t height = static_cast<int64_t>(r.bottom) - r.top;
+  return width > 0 && height > 0 && width <= INT32_MAX && height <= INT32_MAX;
+}
+
 bool IsHorizontal(int32_t width, int32_t height) { return height < width; }
 
 int32_t BorderInset(int32_t borderStyle, int32_t appearance, bool themed) {
@@ -41,7 +56,8 @@ int32_t BorderInset(int32_t borderStyle, int32_t appearance, bool themed) {
 }
 
 BarRect Shrink(const BarRect& r, int32_t by) {
-  return {r.left + by, r.top + by, r.right - by, r.bottom - by};
+  return {Saturated(int64_t{r.left} + by), Saturated(int64_t{r.top} + by),
+          Saturated(int64_t{r.right} - by), Saturated(int64_t{r.bottom} - by)};
 }
 
 BarRect FilledRect(const BarRect& inner, double fraction, bool horizontal) {
@@ -77,12 +93,12 @@ std::vector<BarRect> SegmentGaps(const BarRect& inner, const BarRect& bar, bool 
   if (horizontal) {
     for (int64_t x = static_cast<int64_t>(bar.left) + chunk; x <= bar.right; x += step) {
       const auto left = static_cast<int32_t>(x);
-      gaps.push_back({left, inner.top, left + space, inner.bottom});
+      gaps.push_back({left, inner.top, Saturated(x + space), inner.bottom});
     }
   } else {
     for (int64_t y = bar.bottom; y >= static_cast<int64_t>(bar.top) + chunk; y -= step) {
       const auto top = static_cast<int32_t>(y);
-      gaps.push_back({inner.left, top, inner.right, top + space});
+      gaps.push_back({inner.left, top, inner.right, Saturated(y + space)});
     }
   }
   return gaps;
@@ -118,25 +134,33 @@ BorderPlan Lines(std::vector<BorderLine> lines) {
   return plan;
 }
 
+// A coordinate moved by a pixel or two; a border at the end of the 32-bit range stops there.
+int32_t Off(int32_t coordinate, int32_t by) { return Saturated(int64_t{coordinate} + by); }
+
 BorderPlan Flat(const BarRect& r) {
   return Lines({{BorderPen::Black,
                  {{r.left, r.top},
-                  {r.right - 1, r.top},
-                  {r.right - 1, r.bottom - 1},
-                  {r.left, r.bottom - 1},
+                  {Off(r.right, -1), r.top},
+                  {Off(r.right, -1), Off(r.bottom, -1)},
+                  {r.left, Off(r.bottom, -1)},
                   {r.left, r.top}}}});
 }
 
 BorderPlan ThinRaised(const BarRect& r) {
-  return Lines({{BorderPen::Highlight, {{r.left, r.bottom - 2}, {r.left, r.top}, {r.right - 1, r.top}}},
+  return Lines({{BorderPen::Highlight,
+                 {{r.left, Off(r.bottom, -2)}, {r.left, r.top}, {Off(r.right, -1), r.top}}},
                 {BorderPen::Shadow,
-                 {{r.right - 1, r.top}, {r.right - 1, r.bottom - 1}, {r.left - 1, r.bottom - 1}}}});
+                 {{Off(r.right, -1), r.top},
+                  {Off(r.right, -1), Off(r.bottom, -1)},
+                  {Off(r.left, -1), Off(r.bottom, -1)}}}});
 }
 
 BorderPlan ThinSunken(const BarRect& r) {
-  return Lines({{BorderPen::Shadow, {{r.left, r.bottom - 1}, {r.left, r.top}, {r.right, r.top}}},
+  return Lines({{BorderPen::Shadow, {{r.left, Off(r.bottom, -1)}, {r.left, r.top}, {r.right, r.top}}},
                 {BorderPen::Highlight,
-                 {{r.right - 1, r.top + 1}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}}}});
+                 {{Off(r.right, -1), Off(r.top, 1)},
+                  {Off(r.right, -1), Off(r.bottom, -1)},
+                  {r.left, Off(r.bottom, -1)}}}});
 }
 
 BorderPlan Soft(BorderKind kind, const BarRect& r) {

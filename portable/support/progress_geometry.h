@@ -40,12 +40,16 @@ int32_t RoundHalfEven(double x);
 
 // The rectangle with left <= right and top <= bottom.
 BarRect Normalized(const BarRect& r);
+// True when the rectangle is wider and higher than 0 and both sizes fit 32 bits: only then can
+// Width() and Height() be taken and the area be drawn (coordinates may lie anywhere).
+bool HasDrawableArea(const BarRect& r);
 // A bar is horizontal when it is lower than it is wide; a vertical bar fills upwards.
 bool IsHorizontal(int32_t width, int32_t height);
 
 // Border width taken from every side: none without a border, 2 for the soft edge drawn
 // by hand, 1 otherwise.
 int32_t BorderInset(int32_t borderStyle, int32_t appearance, bool themed);
+// Each side moved inwards; a coordinate that would leave the 32-bit range stops at its end.
 BarRect Shrink(const BarRect& r, int32_t by);
 
 // The filled part of `inner` for a fraction 0..1.

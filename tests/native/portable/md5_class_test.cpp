@@ -80,6 +80,14 @@ TEST(Md5Class, UpdateFeedsOnlyInputLenBytes) {
   EXPECT_EQ(md5.GetValues(), L"900150983CD24FB0D6963F7D28E17F72");
 }
 
+TEST(Md5Class, EmptyBufferFeedsNothingWhateverTheCount) {
+  qbp::MD5 md5;
+  md5.MD5Update(5, {});
+  md5.MD5Update(0, {});
+  md5.MD5Final();
+  EXPECT_EQ(md5.GetValues(), L"D41D8CD98F00B204E9800998ECF8427E");
+}
+
 TEST(Md5Class, ValuesAfterInitAreTheInitialStateWords) {
   qbp::MD5 md5;
   md5.DigestStrToHexStr("abc");

@@ -50,6 +50,45 @@ TEST(ProgressRounding, HalvesGoToTheEvenNeighbour) {
   for (const auto& [x, rounded] : cases) EXPECT_EQ(qbp::RoundHalfEven(x), rounded) << x;
 }
 
+// Coordinates may lie anywhere in 32 bits, but a width or height is only taken when it fits
+// (right - left of {INT32_MIN, .., INT32_MAX, ..} overflows).
+TEST(ProgressBarRect, DrawnOnlyWhenItsAreaFitsThirtyTwoBits) {
+  const struct {
+    BarRect rect;
+    bool drawable;
+  } cases[] = {
+      {{0, 0, 217, 20}, true},
+      {{0, 0, 0, 20}, false},                                // no width
+      {{0, 5, 217, 5}, false},                               // no height
+      {{0, 0, INT32_MAX, INT32_MAX}, true},                  // the widest that fits
+      {{-1, 0, INT32_MAX, 1}, false},                        // one wider
+      {{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, false},
+      {{INT32_MAX - 1, INT32_MIN, INT32_MAX, INT32_MIN + 1}, true},
+  };
+  for (const auto& c : cases) {
+    const BarRect r = qbp::Normalized(c.rect);
+    EXPECT_EQ(qbp::HasDrawableArea(r), c.drawable) << r;
+    if (c.drawable) {
+      EXPECT_GT(r.Width(), 0) << r;
+    }
+  }
+}
+
+// A border inset or a gap at the very end of the coordinate range stops there.
+TEST(ProgressBarRect, InsetAndGapsAtTheEdgeOfTheRangeStayInIt) {
+  EXPECT_EQ(qbp::Shrink({INT32_MAX - 1, INT32_MIN, INT32_MAX, INT32_MIN + 1}, 2),
+            (BarRect{INT32_MAX, INT32_MIN + 2, INT32_MAX - 2, INT32_MIN}));
+  EXPECT_EQ(qbp::Shrink({0, 0, 10, 10}, -2), (BarRect{-2, -2, 12, 12}));
+  const BarRect edge{INT32_MAX - 8, 0, INT32_MAX, 20};
+  const auto gaps = qbp::SegmentGaps(edge, edge, true, 8, 2);
+  ASSERT_EQ(gaps.size(), 1u);
+  EXPECT_EQ(gaps[0], (BarRect{INT32_MAX, 0, INT32_MAX, 20}));
+  const BarRect low{0, INT32_MAX - 20, 20, INT32_MAX};
+  const auto rows = qbp::SegmentGaps(low, low, false, 8, 2);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows[0], (BarRect{0, INT32_MAX, 20, INT32_MAX}));
+}
+
 TEST(ProgressBarRect, HorizontalWhenLowerThanWide) {
   EXPECT_TRUE(qbp::IsHorizontal(100, 20));
   EXPECT_FALSE(qbp::IsHorizontal(20, 100));
@@ -184,6 +223,27 @@ TEST(ProgressBorder, FlatSoftAndNone) {
   EXPECT_EQ(raised.rect, outer);
   EXPECT_EQ(qbp::PlanBorder(0, 1, outer, inner).kind, BorderKind::None);
   EXPECT_EQ(qbp::PlanBorder(1, 5, outer, inner).kind, BorderKind::None);
+}
+
+// A one-pixel bar at the top of the coordinate range: its inner rectangle has bottom INT32_MIN,
+// and the border's "bottom - 1" must stop there instead of overflowing.
+TEST(ProgressBorder, LinesAtTheEdgeOfTheRangeStayInIt) {
+  const BarRect outer{0, INT32_MIN, 100, INT32_MIN + 1};
+  const BarRect inner = qbp::Shrink(outer, 1);
+  ASSERT_EQ(inner.bottom, INT32_MIN);
+  for (int32_t style : {1, 2}) {
+    for (int32_t appearance : {0, 1}) {
+      for (const auto& line : qbp::PlanBorder(style, appearance, outer, inner).lines) {
+        for (const BarPoint& p : line.points) EXPECT_GE(p.y, INT32_MIN) << style << appearance;
+      }
+    }
+  }
+  const auto raised = qbp::PlanBorder(2, 1, outer, inner);
+  ASSERT_EQ(raised.lines.size(), 2u);
+  EXPECT_EQ(raised.lines[0].points[0], (BarPoint{1, INT32_MIN}));  // (left, bottom - 2)
+  const BarRect leftEdge{INT32_MIN, 0, INT32_MIN + 10, 10};
+  EXPECT_EQ(qbp::PlanBorder(2, 1, leftEdge, leftEdge).lines[1].points[2],
+            (BarPoint{INT32_MIN, 9}));  // (left - 1, bottom - 1)
 }
 
 TEST(ProgressText, FormatCombinesAlignmentWithSingleLine) {

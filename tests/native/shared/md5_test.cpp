@@ -54,4 +54,16 @@ TEST(Md5, PiecewiseUpdatesEqualOneUpdate) {
   }
 }
 
+// An empty piece may come with no buffer at all (an empty vector's data()); it adds nothing
+// and, before anything else, must never reach memcpy (undefined behaviour, caught by the
+// sanitizer build).
+TEST(Md5, EmptyPiecesWithoutABufferAddNothing) {
+  qb::Md5 md5;
+  md5.Update(nullptr, 0);
+  md5.Update("ab", 2);
+  md5.Update(nullptr, 0);
+  md5.Update("c", 1);
+  EXPECT_EQ(qb::DigestHex(md5.Final()), "900150983CD24FB0D6963F7D28E17F72");  // "abc"
+}
+
 }  // namespace
