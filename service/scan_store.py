@@ -42,9 +42,12 @@ class ScanStore:
 
     def get(self, key: str):
         """A scan by its number, or the latest one posted with that scan id."""
+        number = int(key) if key.isascii() and key.isdigit() else None
+        if number is not None and number >= 2 ** 63:  # past any stored number
+            return None
         with self._connect() as db:
-            if key.isdigit():
-                row = db.execute("SELECT * FROM scans WHERE id = ?", (int(key),)).fetchone()
+            if number is not None:
+                row = db.execute("SELECT * FROM scans WHERE id = ?", (number,)).fetchone()
             else:
                 row = db.execute("SELECT * FROM scans WHERE scanid = ? ORDER BY id DESC",
                                  (key,)).fetchone()

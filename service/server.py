@@ -92,6 +92,8 @@ def decode(raw: dict) -> dict:
 class Handler(BaseHTTPRequestHandler):
     server_version = "QuillborneStandIn/1.0"
     store: ScanStore = None  # bound by serve()
+    # Seconds a client may stay silent: one that stops sending frees its thread.
+    timeout = 30
 
     def log_message(self, fmt, *args):
         if os.environ.get("QB_SERVICE_VERBOSE"):
@@ -153,14 +155,34 @@ class Handler(BaseHTTPRequestHandler):
         else:
             self.send(200, scan_page(scan, decoded), "text/html; charset=utf-8")
 
+    def read_body(self):
+        """(body, None), or (None, (status, reason)) when the body is missing, malformed or
+        too large. A body shorter than its stated length is refused, not stored cut short."""
+        stated = self.headers.get("Content-Length")
+        if stated is None:
+            return None, (411, "Length required")
+        stated = stated.strip()
+        if not (stated.isascii() and stated.isdigit()):
+            return None, (400, "Bad length")
+        length = int(stated)
+        if length > MAX_BODY:
+            return None, (413, "Too large")
+        try:
+            body = self.rfile.read(length)
+        except OSError:  # the client went silent or away
+            return None, (400, "Incomplete body")
+        if len(body) < length:
+            return None, (400, "Incomplete body")
+        return body, None
+
     def do_POST(self):
         url = urllib.parse.urlsplit(self.path)
         if url.path != "/scan/desktop.php":
             return self.not_found()
-        length = int(self.headers.get("Content-Length") or 0)
-        if length < 0 or length > MAX_BODY:
-            return self.send(413, page("Too large", ""), "text/html; charset=utf-8")
-        body = self.rfile.read(length)
+        body, refusal = self.read_body()
+        if refusal:
+            self.close_connection = True
+            return self.send(refusal[0], page(refusal[1], ""), "text/html; charset=utf-8")
         content_type = self.headers.get("Content-Type", "")
         query = urllib.parse.parse_qs(url.query, keep_blank_values=True)
         scanid = query.get("scanid", [""])[0]
@@ -173,6 +195,11 @@ class Handler(BaseHTTPRequestHandler):
                             % (number, html.escape(scanid))), "text/html; charset=utf-8")
 
 
+class Server(ThreadingHTTPServer):
+    # The default backlog of 5 resets connections when many pages post at once.
+    request_queue_size = 128
+
+
 def write_port_file(path: str, port: int):
     temporary = path + ".tmp"
     with open(temporary, "w") as f:
@@ -182,7 +209,7 @@ def write_port_file(path: str, port: int):
 
 def serve(port: int, db: str, port_file: str = None):
     handler = type("StoreHandler", (Handler,), {"store": ScanStore(db)})
-    server = ThreadingHTTPServer(("127.0.0.1", port), handler)
+    server = Server(("127.0.0.1", port), handler)
     if port_file:
         write_port_file(port_file, server.server_address[1])
     return server

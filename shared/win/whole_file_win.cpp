@@ -3,8 +3,10 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <cwchar>
 
+#include "shared/long_path.h"
+#include "shared/win/ansi_win.h"
 #include "shared/win/handles_win.h"
 #include "shared/win/system_error_win.h"
 
@@ -12,21 +14,40 @@ namespace qb::win {
 
 namespace {
 
-// "<path>.<pid>-<n>.tmp": beside the target, so the final move stays on one volume.
-std::string TemporaryName(const std::string& path, unsigned attempt) {
-  char suffix[48] = {};
-  std::snprintf(suffix, sizeof suffix, ".%lx-%lx-%u.tmp",
-                static_cast<unsigned long>(::GetCurrentProcessId()),
-                static_cast<unsigned long>(::GetTickCount()), attempt);
-  return path + suffix;
+// The target in long-path form. The temporary name is longer than the target's own, so a
+// target near the path-length limit would put the temporary file past it: the long form keeps
+// both the temporary file and the move working wherever the target itself may be created.
+std::wstring LongFormOf(const std::string& path) {
+  const std::wstring wide = FromAnsi(path);
+  std::wstring full(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = ::GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()),
+                                            full.data(), nullptr);
+    if (length == 0) throw SystemError(::GetLastError(), path);
+    if (length < full.size()) {
+      full.resize(length);
+      return LongPathForm(full);
+    }
+    full.resize(length);  // too small: length is the size needed, the terminator included
+  }
 }
 
-// Creates a new temporary file beside the path, opened for writing and shared with nobody.
-FileHandle CreateTemporary(const std::string& path, std::string& name) {
+// "<target>.<pid>-<tick>-<n>.tmp": beside the target, so the final move stays on one volume.
+std::wstring TemporaryName(const std::wstring& target, unsigned attempt) {
+  wchar_t suffix[48] = {};
+  std::swprintf(suffix, sizeof suffix / sizeof *suffix, L".%lx-%lx-%u.tmp",
+                static_cast<unsigned long>(::GetCurrentProcessId()),
+                static_cast<unsigned long>(::GetTickCount()), attempt);
+  return target + suffix;
+}
+
+// Creates a new temporary file beside the target, opened for writing and shared with nobody.
+FileHandle CreateTemporary(const std::string& path, const std::wstring& target,
+                           std::wstring& name) {
   for (unsigned attempt = 0;; ++attempt) {
-    name = TemporaryName(path, attempt);
-    FileHandle file(::CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+    name = TemporaryName(target, attempt);
+    FileHandle file(::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file) return file;
     const DWORD error = ::GetLastError();
     if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || attempt >= 100)
@@ -67,16 +88,17 @@ void CheckReplaceable(const std::string& path) {
 
 void WriteFileWhole(const std::string& path, const std::string& text) {
   CheckReplaceable(path);
-  std::string temporary;
-  FileHandle file = CreateTemporary(path, temporary);
+  const std::wstring target = LongFormOf(path);
+  std::wstring temporary;
+  FileHandle file = CreateTemporary(path, target, temporary);
   DWORD error = WriteAll(file.get(), text);
   file.reset();
   if (error == ERROR_SUCCESS &&
-      !::MoveFileExA(temporary.c_str(), path.c_str(),
+      !::MoveFileExW(temporary.c_str(), target.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     error = ::GetLastError();
   if (error != ERROR_SUCCESS) {
-    ::DeleteFileA(temporary.c_str());
+    ::DeleteFileW(temporary.c_str());
     throw SystemError(error, path);
   }
 }
