@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the shipped 32-bit main edition (`./run.sh portable`: the
-# portable edition) (the 64-bit one where this
-# machine cannot run 32-bit programs, or with QUILLBORNE_NO_WIN32=1) and runs the whole job under
+# portable edition; the 64-bit build where this machine cannot run 32-bit programs, or with
+# QUILLBORNE_NO_WIN32=1) and runs the whole job under
 # Wine in a prefix of its own (~/.local/share/quillborne/wineprefix, made on the first run):
 # the stand-in analysis service receives the scans (database ~/.local/share/quillborne/
 # scans.sqlite) and shows them decoded at http://127.0.0.1:<port>/scans/<n>.
