@@ -145,6 +145,9 @@ void RunReportingErrors(HWND owner, const std::function<void()>& action) {
   try {
     action();
   } catch (...) {
+    // The action may have closed the owner (a scan unloads its wait window before writing the
+    // page): a box owned by a window that is gone is never shown, and the error would be lost.
+    if (owner && !::IsWindow(owner)) owner = ::GetActiveWindow();
     ::MessageBoxA(owner, qb::win::ToAnsi(ErrorText()).c_str(), "Quillborne", MB_OK | MB_ICONERROR);
   }
 }

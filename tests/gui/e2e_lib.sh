@@ -51,7 +51,8 @@ qb_e2e_cleanup() {
     wine "$QB_BIN/qb_test_devices.exe" remove "$suffix" >/dev/null 2>&1
   done
   for suffix in "${QB_E2E_LEFTOVERS[@]}"; do
-    [ -n "$suffix" ] && rm -rf -- "$suffix"
+    # A fixture made immutable (read-only even for root) must be made removable first.
+    [ -n "$suffix" ] && { chattr -R -i -- "$suffix" 2>/dev/null; rm -rf -- "$suffix"; }
   done
   if [ -n "${QB_BROWSER_PIDS:-}" ] && [ -f "$QB_BROWSER_PIDS" ]; then
     # Each browser runs in a session of its own: end its whole process group.

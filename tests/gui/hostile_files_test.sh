@@ -1,0 +1,257 @@
+#!/usr/bin/env bash
+# Both editions in a hostile environment: one row per case (APPDATA or TEMP unset, read-only or
+# a file; an info.txt that is binary, huge or holds huge values; log.txt a folder or read-only;
+# a page file another program holds locked). For each row and edition a scan is clicked and
+# must end within its time either posting its scan or with the expected message; the program
+# must then still run and close normally, and every file the row arranged beforehand must hold
+# what it held. Prints one line per row and edition.
+. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/portable_lib.sh"
+. "$(dirname "$0")/e2e_lib.sh"
+
+qb_e2e_begin
+qb_e2e_start_service
+qb_e2e_install_browser_hook
+
+HOSTILE_WIN='C:\qbhostile'
+HOSTILE_DIR="$WINEPREFIX/drive_c/qbhostile"
+# An unset TEMP or APPDATA puts the folder at the root of the current drive: C:.
+ROOT_FOLDER="$WINEPREFIX/drive_c/quillborne"
+QB_E2E_LEFTOVERS+=("$HOSTILE_DIR" "$ROOT_FOLDER")
+MAIN_CAPTION=$(qb_main_caption 6.0.001)
+MAIN_PAGE_AT="312 164"
+
+# A folder or file no one may change. Root may write anything regardless of permissions: for
+# root it is made immutable instead. False when neither works here.
+hostile_read_only() {
+  if [ "$(id -u)" = 0 ]; then chattr +i "$1" 2>/dev/null; else chmod a-w "$1"; fi
+}
+
+# --- rows: each sets ROW_APPDATA / ROW_TEMP (a Windows path, or "unset"), what each edition
+# must do (ROW_EXPECT_main, ROW_EXPECT_portable: "posts", or "box " and the start of the message,
+# after which the system's own words for the error follow), and may add fixtures to ROW_GUARDED
+# (files that must not change) and ROW_HOLD (a file held locked during the scan). A posted scan
+# must carry ROW_EMAIL_<edition> (default empty; "-" leaves it unchecked). ------------------------
+
+# The portable edition reports an error the scan did not handle in its run-time error box.
+vb_box() { printf "box Run-time error '%s':  %s: " "$1" "$2"; }
+
+row_appdata_unset() { ROW_APPDATA=unset; }
+row_appdata_read_only() {
+  mkdir -p "$ROW_DIR/ro"
+  hostile_read_only "$ROW_DIR/ro" || return 1
+  ROW_APPDATA="$ROW_WIN\\ro"
+  # The main edition reads no account from it; the portable one cannot write its log there.
+  ROW_EXPECT_portable=$(vb_box 3 "$ROW_APPDATA\\quillborne\\log.txt")
+}
+row_appdata_a_file() {
+  printf 'not a folder\r\n' >"$ROW_DIR/appfile"
+  ROW_GUARDED+=("$ROW_DIR/appfile")
+  ROW_APPDATA="$ROW_WIN\\appfile"
+  ROW_EXPECT_portable=$(vb_box 3 "$ROW_APPDATA\\quillborne\\log.txt")
+}
+row_temp_unset() { ROW_TEMP=unset; }
+row_temp_read_only() {
+  mkdir -p "$ROW_DIR/ro"
+  hostile_read_only "$ROW_DIR/ro" || return 1
+  ROW_TEMP="$ROW_WIN\\ro"
+  ROW_EXPECT_main="box $ROW_TEMP\\quillborne\\\\driver.html: "
+  ROW_EXPECT_portable=$(vb_box 3 "$ROW_TEMP\\quillborne\\driver.html")
+}
+row_temp_a_file() {
+  printf 'not a folder\r\n' >"$ROW_DIR/tempfile"
+  ROW_GUARDED+=("$ROW_DIR/tempfile")
+  ROW_TEMP="$ROW_WIN\\tempfile"
+  ROW_EXPECT_main="box $ROW_TEMP\\quillborne\\\\driver.html: "
+  ROW_EXPECT_portable=$(vb_box 3 "$ROW_TEMP\\quillborne\\driver.html")
+}
+row_info_binary() {
+  head -c 65536 /dev/urandom >"$ROW_DIR/appdata/quillborne/info.txt"
+  ROW_GUARDED+=("$ROW_DIR/appdata/quillborne/info.txt")
+  ROW_EMAIL_main=- ROW_EMAIL_portable=-
+}
+row_info_10mib() {
+  local info="$ROW_DIR/appdata/quillborne/info.txt"
+  python3 - "$info" <<'PY'
+import sys
+with open(sys.argv[1], "wb") as f:
+    f.write(b"[Padding]\r\n")
+    n = 0
+    while f.tell() < 10 * 1024 * 1024:
+        f.write(b"k%07d=%s\r\n" % (n, b"v" * 100))
+        n += 1
+    f.write(b"[Settings]\r\nemail=big@example.com\r\npassword=0123456789ABCDEF0123456789ABCDEF\r\n")
+PY
+  ROW_GUARDED+=("$info")
+  ROW_EMAIL_main=big@example.com ROW_EMAIL_portable=big@example.com
+}
+row_info_long_values() {
+  local info="$ROW_DIR/appdata/quillborne/info.txt" email
+  email=$(python3 -c 'print("".join(chr(97 + i % 26) for i in range(100000)))')
+  printf '[Settings]\r\nemail=%s\r\npassword=%s\r\n' "$email" "${email^^}" >"$info"
+  ROW_GUARDED+=("$info")
+  # Each edition reads a value into a buffer of its own size.
+  ROW_EMAIL_main=${email:0:2047} ROW_EMAIL_portable=${email:0:12286}
+}
+row_log_a_folder() {
+  mkdir -p "$ROW_DIR/appdata/quillborne/log.txt/inner"
+  ROW_EXPECT_portable=$(vb_box 5 "$ROW_WIN\\appdata\\quillborne\\log.txt")
+}
+row_log_read_only() {
+  printf '\r\n1/1/2026 1:00:00 AM: an earlier entry\r\n' >"$ROW_DIR/appdata/quillborne/log.txt"
+  hostile_read_only "$ROW_DIR/appdata/quillborne/log.txt" || return 1
+  ROW_GUARDED+=("$ROW_DIR/appdata/quillborne/log.txt")
+  ROW_EXPECT_portable=$(vb_box 5 "$ROW_WIN\\appdata\\quillborne\\log.txt")
+}
+row_page_locked() {
+  mkdir -p "$ROW_DIR/temp/quillborne"
+  printf '<html>an earlier page</html>\r\n' >"$ROW_DIR/temp/quillborne/driver.html"
+  ROW_GUARDED+=("$ROW_DIR/temp/quillborne/driver.html")
+  ROW_HOLD="$ROW_WIN\\temp\\quillborne\\driver.html"
+  ROW_EXPECT_main="box $ROW_WIN\\temp\\quillborne\\\\driver.html: "
+  ROW_EXPECT_portable=$(vb_box 32 "$ROW_WIN\\temp\\quillborne\\driver.html")
+}
+
+ROWS=(appdata_unset appdata_read_only appdata_a_file temp_unset temp_read_only temp_a_file
+  info_binary info_10mib info_long_values log_a_folder log_read_only page_locked)
+
+# --- one row with one edition ---------------------------------------------------------------
+
+hostile_fingerprints() {
+  local f
+  for f in "${ROW_GUARDED[@]}"; do
+    printf '%s %s\n' "$(sha256sum <"$f" | cut -d' ' -f1)" "$f"
+  done
+}
+
+# The folder a variable's value gives (the root of drive C: when unset), as a Linux path.
+hostile_folder_of() {
+  if [ "$1" = unset ]; then printf '%s\n' "$WINEPREFIX/drive_c/quillborne"
+  else printf '%s/quillborne\n' "$(qb_e2e_unix_path "$1")"; fi
+}
+
+hostile_write_batch() {
+  local program_win
+  program_win=$(wine winepath -w "$1" 2>/dev/null | tr -d '\r')
+  {
+    printf '@cd /d %s\\work\r\n' "$ROW_WIN"
+    [ "$ROW_APPDATA" = unset ] && printf '@set APPDATA=\r\n' || printf '@set APPDATA=%s\r\n' "$ROW_APPDATA"
+    [ "$ROW_TEMP" = unset ] && printf '@set TEMP=\r\n' || printf '@set TEMP=%s\r\n' "$ROW_TEMP"
+    printf '@"%s"\r\n' "$program_win"
+  } >"$ROW_DIR/start.bat"
+}
+
+# Waits for the row's scan to be posted or for a message box; prints "posted <n>",
+# "box <text>" (its lines joined by blanks) or "nothing".
+hostile_outcome() {
+  local page=$1 i scanid number text
+  for i in $(seq 200); do
+    if text=$(qb_probe text Quillborne 65535 '#32770' 2>/dev/null) && [ -n "$text" ]; then
+      printf 'box %s\n' "$(printf '%s' "$text" | tr '\n' ' ')"
+      return 0
+    fi
+    scanid=$(grep -aoP '/scan/desktop\.php\?scanid=\K[0-9A-F]{32}(?=")' "$page" 2>/dev/null || true)
+    if [ -n "$scanid" ]; then
+      number=$(qb_e2e_get "$QB_E2E_SERVICE_URL/scans.json" |
+        qb_e2e_json '" ".join(str(s["id"]) for s in j if s["scanid"] == "'"$scanid"'")')
+      [ -n "$number" ] && { printf 'posted %s\n' "$number"; return 0; }
+    fi
+    sleep 0.3
+  done
+  echo nothing
+}
+
+# Problems with the outcome, one per line; nothing when it is the expected one.
+hostile_judge() {
+  local outcome=$1 expected=$2 email=$3 scan
+  case "$expected" in
+    posts)
+      [[ "$outcome" =~ ^posted\ [0-9]+$ ]] || { echo "expected the scan posted"; return; }
+      scan=$(qb_e2e_scan_json "${outcome#posted }")
+      [ "$(qb_e2e_json 'j["decoded"]["errors"]' <<<"$scan")" = "{}" ] ||
+        echo "the posted scan does not decode"
+      [ "$email" = - ] || [ "$(qb_e2e_json 'j["raw"]["email"]' <<<"$scan")" = "$email" ] ||
+        echo "posted e-mail of $(qb_e2e_json 'len(j["raw"]["email"])' <<<"$scan") characters, want ${#email}"
+      ;;
+    box*)
+      [ "${outcome:0:${#expected}}" = "$expected" ] && [ ${#outcome} -gt ${#expected} ] ||
+        echo "expected a message beginning '${expected#box }'"
+      ;;
+  esac
+}
+
+# After the scan: the program still runs, its main window takes clicks again, no further box
+# comes up, and it ends when its window is closed.
+hostile_after() {
+  local edition=$1 caption=$2
+  if [ "$edition" = main ]; then
+    qb_wait_idle "$caption" 30 || echo "the main window is not idle after the scan"
+  else
+    qb_until 30 qb_probe_says "" state "$QB_P_WAIT" frmWait || echo "the wait window stayed"
+    [ "$(qb_probe state "$caption" | cut -d' ' -f2)" = enabled ] || echo "the main window is disabled"
+  fi
+  ! qb_probe state Quillborne '#32770' >/dev/null 2>&1 || echo "a second message box came up"
+  if qb_probe close "$caption" >/dev/null; then
+    qb_wait_exit "$QB_PID" 20 || echo "the program did not end when its window closed"
+  else
+    echo "the program no longer runs"
+  fi
+}
+
+hostile_run() {
+  local row=$1 edition=$2 caption program at before outcome page problems main
+  ROW_WIN="$HOSTILE_WIN\\$row-$edition"
+  ROW_DIR="$HOSTILE_DIR/$row-$edition"
+  ROW_APPDATA="$ROW_WIN\\appdata" ROW_TEMP="$ROW_WIN\\temp" ROW_HOLD=""
+  ROW_EXPECT_main=posts ROW_EXPECT_portable=posts ROW_EMAIL_main="" ROW_EMAIL_portable=""
+  ROW_GUARDED=()
+  rm -rf "$ROOT_FOLDER"
+  mkdir -p "$ROW_DIR/work" "$ROW_DIR/appdata/quillborne" "$ROW_DIR/temp"
+  if ! "row_$row"; then
+    printf '%-18s %-9s skipped: files cannot be made read-only here\n' "$row" "$edition"
+    SKIPPED=$((SKIPPED + 1))
+    return 0
+  fi
+  local expected_var="ROW_EXPECT_$edition" email_var="ROW_EMAIL_$edition"
+  before=$(hostile_fingerprints)
+  if [ "$edition" = main ]; then
+    caption=$MAIN_CAPTION program=$QB_EXE at=$MAIN_PAGE_AT
+  else
+    caption=$QB_P_CAPTION program=$QB_PORTABLE_EXE at=$QB_P_PICTURE1_AT
+  fi
+  page="$(hostile_folder_of "$ROW_TEMP")/driver.html"
+  if [ -n "$ROW_HOLD" ]; then
+    wine "$QB_BIN/qb_hold_file.exe" "$ROW_HOLD" 600 >"$ROW_DIR/hold.txt" 2>&1 &
+    ROW_HOLDER=$!
+    QB_PIDS+=("$ROW_HOLDER")
+    qb_until 20 grep -qs held "$ROW_DIR/hold.txt" || qb_fail "$row: could not lock $ROW_HOLD"
+  fi
+  hostile_write_batch "$program"
+  qb_start "$ROW_DIR/work" "$ROW_DIR/start.bat"
+  main=$(qb_wait_window "$caption" 30) || qb_fail "$row $edition: no main window"
+  qb_click "$main" "$caption" $at
+  outcome=$(hostile_outcome "$page")
+  problems=$(hostile_judge "$outcome" "${!expected_var}" "${!email_var}")
+  [[ "$outcome" == box* ]] && qb_probe press Quillborne 1 '#32770' >/dev/null
+  problems+=$'\n'$(hostile_after "$edition" "$caption")
+  [ "$before" = "$(hostile_fingerprints)" ] || problems+=$'\n'"a file it found there changed"
+  if [ -n "$ROW_HOLD" ]; then kill "$ROW_HOLDER" 2>/dev/null; wait "$ROW_HOLDER" 2>/dev/null || true; fi
+  kill "$QB_PID" 2>/dev/null || true
+  chattr -R -i "$ROW_DIR" 2>/dev/null || true
+  rm -rf "$ROW_DIR"
+  problems=$(printf '%s\n' "$problems" | sed '/^$/d')
+  printf '%-18s %-9s %s\n' "$row" "$edition" "$(printf '%s' "$outcome" | cut -c1-150)"
+  if [ -n "$problems" ]; then
+    printf '%s\n' "$problems" | sed 's/^/    FAIL: /'
+    FAILED=$((FAILED + 1))
+  fi
+}
+
+FAILED=0 SKIPPED=0
+for row in "${ROWS[@]}"; do
+  for edition in main portable; do
+    hostile_run "$row" "$edition"
+  done
+done
+[ "$FAILED" = 0 ] || qb_fail "$FAILED row(s) failed"
+echo "PASS ($((${#ROWS[@]} * 2 - SKIPPED)) rows, $SKIPPED skipped)"
