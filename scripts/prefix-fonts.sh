@@ -14,11 +14,15 @@ qb_wine_fonts_dir() {
   return 1
 }
 
-# Puts Wine's "MS Sans Serif" into the prefix's font folder (needs WINEPREFIX). A prefix
+# Puts Wine's "MS Sans Serif" and "Tahoma" (the account dialog's and the wait window's face,
+# which falls back the same way) into the prefix's font folder (needs WINEPREFIX). A prefix
 # without Wine's fonts is left as it is.
 qb_prepare_prefix_fonts() {
-  local from to="$WINEPREFIX/drive_c/windows/Fonts"
+  local from to="$WINEPREFIX/drive_c/windows/Fonts" font
   from=$(qb_wine_fonts_dir) || return 0
-  [ -f "$to/sserife.fon" ] && return 0
-  mkdir -p "$to" && cp "$from/sserife.fon" "$to/sserife.fon"
+  mkdir -p "$to" || return 0
+  for font in sserife.fon tahoma.ttf tahomabd.ttf; do
+    [ -f "$from/$font" ] && [ ! -f "$to/$font" ] && cp "$from/$font" "$to/$font"
+  done
+  return 0
 }

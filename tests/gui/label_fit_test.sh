@@ -26,5 +26,8 @@ while IFS=$'\t' read -r id weight room text; do
   [ "$width" -le $((box - room)) ] || qb_fail "'$text' needs $width px, its box has $((box - room))"
   [ "$face" = "MS Sans Serif" ] || qb_fail "'MS Sans Serif' is drawn with '$face'"
 done < <(fixed_texts)
+# The account dialog and the wait window write in "Tahoma": the prefix has Wine's own.
+face=$(qb_probe fit "$caption" 210 Tahoma 11 400 | cut -d' ' -f3-)
+[ "$face" = Tahoma ] || qb_fail "'Tahoma' is drawn with '$face'"
 qb_stop_main "$caption"
 echo "PASS"
