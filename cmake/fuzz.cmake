@@ -1,9 +1,15 @@
 # Linux, clang: one libFuzzer program per entry point of the pure core that takes outside data.
 # Each fuzz/<name>_fuzz.cpp becomes a program <name>_fuzz, seeded from fuzz/corpus/<name>/.
-# ctest runs each one briefly (QB_FUZZ_SECONDS); scripts/fuzz.sh runs them longer.
-set(QB_FUZZ_SECONDS 8 CACHE STRING "How long each fuzz target runs as a ctest test")
+# ctest runs each one briefly: the targets share QB_FUZZ_TOTAL_SECONDS, so adding one shortens
+# the others' turn and the whole fuzz step keeps its length. scripts/fuzz.sh runs them longer.
+set(QB_FUZZ_TOTAL_SECONDS 80 CACHE STRING "How long all fuzz targets run together as ctest tests")
 
 file(GLOB fuzz_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/fuzz/*_fuzz.cpp")
+list(LENGTH fuzz_sources fuzz_count)
+math(EXPR QB_FUZZ_SECONDS "${QB_FUZZ_TOTAL_SECONDS} / ${fuzz_count}")
+if(QB_FUZZ_SECONDS LESS 2)
+  set(QB_FUZZ_SECONDS 2)
+endif()
 foreach(src IN LISTS fuzz_sources)
   get_filename_component(name "${src}" NAME_WE)
   string(REGEX REPLACE "_fuzz$" "" target "${name}")

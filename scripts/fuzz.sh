@@ -1,16 +1,25 @@
 #!/usr/bin/env bash
-# Builds the fuzz preset and runs every fuzz target for the given seconds each (default 60),
-# one after the other, starting from the seeds in fuzz/corpus/<target>/. New inputs are kept
-# in build/fuzz/corpus/<target>/; a failing input is saved in build/fuzz/findings/.
-# Prints each target's executions per second and total executions.
+# Usage: scripts/fuzz.sh [seconds] [target...]
+# Builds the fuzz preset and runs every fuzz target, or only the named ones (e.g. hdsn), for
+# the given seconds each (default 60), one after the other, starting from the seeds in
+# fuzz/corpus/<target>/. New inputs are kept in build/fuzz/corpus/<target>/; a failing input
+# is saved in build/fuzz/findings/. Prints each target's executions per second and total
+# executions.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
+shift $(($# > 0 ? 1 : 0))
+for name in "$@"; do
+  [ -f "fuzz/${name}_fuzz.cpp" ] || { echo "no fuzz target named $name" >&2; exit 2; }
+done
 ./scripts/build.sh fuzz >/dev/null
+programs=()
+for name in "$@"; do programs+=("build/fuzz/${name}_fuzz"); done
+[ $# -gt 0 ] || programs=(build/fuzz/*_fuzz)
 mkdir -p build/fuzz/findings
 status=0
 printf '%-20s %10s %14s %s\n' target exec/s executions result
-for program in build/fuzz/*_fuzz; do
+for program in "${programs[@]}"; do
   name=$(basename "$program" _fuzz)
   log=build/fuzz/findings/$name.log
   mkdir -p "build/fuzz/corpus/$name"
