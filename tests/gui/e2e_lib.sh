@@ -208,3 +208,44 @@ qb_e2e_running() {
   [ -n "$list" ] || qb_e2e_fail "could not list the programs running in the prefix"
   grep -qixF -- "$1" <<<"$list"
 }
+
+# --- files and programs other processes hold ---------------------------------------------------
+#   qb_e2e_hold PROGRAM STOP [PATH...]
+#                                starts PROGRAM (qb_file_holder.exe, or a copy of it as a
+#                                running program of the test's own) holding each Windows PATH
+#                                open with no sharing until the Windows file STOP exists; sets
+#                                QB_E2E_HOLD_PID to its Windows process id once all are held
+#                                (QB_E2E_HOLDERS: the Linux ids of all started so)
+#   qb_e2e_try_open WINPATH      "open", or the error code any reader gets for the file now
+#   qb_e2e_fingerprint PATH...   one line per path: its MD5, its folder listing, or "missing"
+QB_E2E_HOLDERS=()
+qb_e2e_hold() {
+  local program=$1 out i holder
+  out=$(mktemp "$QB_E2E_DIR/hold.XXXXXX")
+  wine "$program" hold "${@:2}" >"$out" 2>&1 &
+  holder=$!
+  QB_PIDS+=("$holder")  # lib.sh's clean-up ends it when the test stops early
+  QB_E2E_HOLDERS+=("$holder")
+  for i in $(seq 300); do
+    QB_E2E_HOLD_PID=$(tr -d '\r' <"$out" | sed -n 's/^holding \([0-9][0-9]*\)$/\1/p')
+    [ -n "$QB_E2E_HOLD_PID" ] && return 0
+    kill -0 "$holder" 2>/dev/null || break
+    sleep 0.1
+  done
+  qb_e2e_fail "$program did not hold ${*:3}: $(cat "$out")"
+}
+
+qb_e2e_try_open() { wine "$QB_BIN/qb_file_holder.exe" try "$1" 2>/dev/null | tr -d '\r'; }
+
+qb_e2e_fingerprint() {
+  local path
+  for path in "$@"; do
+    if [ -f "$path" ]; then
+      printf '%s %s\n' "$path" "$(md5sum <"$path" | cut -d' ' -f1)"
+    elif [ -d "$path" ]; then
+      printf '%s folder:%s\n' "$path" "$(ls -A "$path" | tr '\n' '/')"
+    else
+      printf '%s missing\n' "$path"
+    fi
+  done
+}

@@ -155,6 +155,11 @@ inline void SetStringValue(HKEY key, const char* name, const std::string& value)
   detail::SetValue(key, name, REG_SZ, value.c_str(), static_cast<DWORD>(value.size() + 1));
 }
 
+// A value of any type holding exactly these bytes.
+inline void SetValue(HKEY key, const char* name, DWORD type, const std::string& bytes) {
+  detail::SetValue(key, name, type, bytes.data(), static_cast<DWORD>(bytes.size()));
+}
+
 inline void SetDwordValue(HKEY key, const char* name, DWORD value) {
   detail::SetValue(key, name, REG_DWORD, &value, sizeof value);
 }

@@ -5,10 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <regex>
 #include <string>
 
+#include "main/support/file_digest_win.h"
+#include "main/support/process_inventory.h"
+#include "main/support/version_strings_win.h"
 #include "shared/win/com_win.h"
+#include "shared/win/handles_win.h"
 #include "shared/win/wmi_win.h"
+#include "tests/wine/scratch_folder.h"
+#include "tests/wine/test_program_path.h"
 
 namespace {
 
@@ -65,4 +72,39 @@ TEST(ProcessInventory, RunsTwiceInsideACallersApartment) {
   EXPECT_NO_THROW(OwnExecutablePathFromWmi());
 }
 
+// The program files of running processes as the scan meets them (Wine's WMI gives no paths, so
+// the processes are listed here by hand): one held by another program that shares nothing
+// keeps its record, with an empty digest and empty version strings; one whose file is no
+// longer there is left out; a plain copy is read in full.
+TEST(ProcessInventory, ProgramFilesThatCannotBeOpened) {
+  qbp_test::ScratchFolder folder;
+  const std::string original = qb::test::BuildFolder() + "Quillborne.exe";
+  const std::string held = folder / "held.exe";
+  const std::string gone = folder / "gone.exe";
+  const std::string plain = folder / "plain.exe";
+  ASSERT_TRUE(CopyFileA(original.c_str(), held.c_str(), FALSE));
+  ASSERT_TRUE(CopyFileA(original.c_str(), plain.c_str(), FALSE));
+  const qb::win::FileHandle holder(
+      CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(holder.valid());
+  const std::string size = std::to_string(qb::GetFileSizeByName(original));
+
+  const qb::ProcessSource processes = [&](const std::function<void(const qb::ProcessEntry&)>& visit) {
+    visit({"11", "held.exe", held});
+    visit({"12", "gone.exe", gone});
+    visit({"13", "plain.exe", plain});
+  };
+  std::string text;
+  ASSERT_NO_THROW(text = qb::BuildProcessInventoryText(
+                      processes, {qb::GetFileSizeByName, qb::GetFileMD5, qb::ReadVersionStrings}));
+
+  const std::string heldRecord = "\r\n11,held.exe,1," + held + ",1,," + size + "--VERSION--======";
+  ASSERT_EQ(text.rfind(heldRecord, 0), 0u) << text;
+  const std::string rest = text.substr(heldRecord.size());
+  const std::regex plainRecord("\r\n13,plain\\.exe,1,[^,]*\\\\plain\\.exe,1,[0-9A-F]{32}," + size +
+                               "--VERSION--Quillborne==Quillborne==6\\.0==6\\.0\\.0\\.1");
+  EXPECT_TRUE(std::regex_match(rest, plainRecord)) << rest;
+}
+
 }  // namespace
+
