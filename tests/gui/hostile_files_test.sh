@@ -117,13 +117,6 @@ ROWS=(appdata_unset appdata_read_only appdata_a_file temp_unset temp_read_only t
 
 # --- one row with one edition ---------------------------------------------------------------
 
-hostile_fingerprints() {
-  local f
-  for f in "${ROW_GUARDED[@]}"; do
-    printf '%s %s\n' "$(sha256sum <"$f" | cut -d' ' -f1)" "$f"
-  done
-}
-
 # The folder a variable's value gives (the root of drive C: when unset), as a Linux path.
 hostile_folder_of() {
   if [ "$1" = unset ]; then printf '%s\n' "$WINEPREFIX/drive_c/quillborne"
@@ -213,19 +206,14 @@ hostile_run() {
     return 0
   fi
   local expected_var="ROW_EXPECT_$edition" email_var="ROW_EMAIL_$edition"
-  before=$(hostile_fingerprints)
+  before=$(qb_e2e_fingerprint "${ROW_GUARDED[@]}")
   if [ "$edition" = main ]; then
     caption=$MAIN_CAPTION program=$QB_EXE at=$MAIN_PAGE_AT
   else
     caption=$QB_P_CAPTION program=$QB_PORTABLE_EXE at=$QB_P_PICTURE1_AT
   fi
   page="$(hostile_folder_of "$ROW_TEMP")/driver.html"
-  if [ -n "$ROW_HOLD" ]; then
-    wine "$QB_BIN/qb_hold_file.exe" "$ROW_HOLD" 600 >"$ROW_DIR/hold.txt" 2>&1 &
-    ROW_HOLDER=$!
-    QB_PIDS+=("$ROW_HOLDER")
-    qb_until 20 grep -qs held "$ROW_DIR/hold.txt" || qb_fail "$row: could not lock $ROW_HOLD"
-  fi
+  [ -z "$ROW_HOLD" ] || qb_e2e_hold "$QB_BIN/qb_file_holder.exe" "$ROW_WIN\\release" "$ROW_HOLD"
   hostile_write_batch "$program"
   qb_start "$ROW_DIR/work" "$ROW_DIR/start.bat"
   main=$(qb_wait_window "$caption" 30) || qb_fail "$row $edition: no main window"
@@ -234,8 +222,11 @@ hostile_run() {
   problems=$(hostile_judge "$outcome" "${!expected_var}" "${!email_var}")
   [[ "$outcome" == box* ]] && qb_probe press Quillborne 1 '#32770' >/dev/null
   problems+=$'\n'$(hostile_after "$edition" "$caption")
-  [ "$before" = "$(hostile_fingerprints)" ] || problems+=$'\n'"a file it found there changed"
-  if [ -n "$ROW_HOLD" ]; then kill "$ROW_HOLDER" 2>/dev/null; wait "$ROW_HOLDER" 2>/dev/null || true; fi
+  [ "$before" = "$(qb_e2e_fingerprint "${ROW_GUARDED[@]}")" ] || problems+=$'\n'"a file it found there changed"
+  if [ -n "$ROW_HOLD" ]; then
+    : >"$ROW_DIR/release"
+    wait "${QB_E2E_HOLDERS[-1]}" 2>/dev/null || true
+  fi
   kill "$QB_PID" 2>/dev/null || true
   chattr -R -i "$ROW_DIR" 2>/dev/null || true
   rm -rf "$ROW_DIR"
