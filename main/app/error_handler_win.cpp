@@ -3,14 +3,14 @@
 #include <stdexcept>
 
 #include "main/app/app_texts.h"
+#include "shared/win/message_box_win.h"
 
 namespace qb {
 
 void ShowGeneralError(HWND owner, const std::string& message) {
   // A hidden or disabled owner would leave the box without a visible parent to return to.
   if (owner && (!::IsWindowVisible(owner) || !::IsWindowEnabled(owner))) owner = nullptr;
-  ::MessageBoxA(owner, ErrorBoxText(message).c_str(), kApplicationTitle,
-                MB_ICONERROR | MB_OK);
+  win::ShowMessageBox(owner, ErrorBoxText(message), kApplicationTitle, MB_ICONERROR | MB_OK);
 }
 
 void ReportCurrentException(HWND owner) {

@@ -1,11 +1,12 @@
 #include "main/app/message_box_win.h"
 
 #include "main/app/app_texts.h"
+#include "shared/win/message_box_win.h"
 
 namespace qb {
 
 void ShowMessage(HWND owner, const std::string& text) {
-  ::MessageBoxA(owner, text.c_str(), kApplicationTitle, MB_OK);
+  win::ShowMessageBox(owner, text, kApplicationTitle, MB_OK);
 }
 
 }  // namespace qb

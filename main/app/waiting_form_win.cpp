@@ -17,6 +17,7 @@ TfrmWaiting::TfrmWaiting(HINSTANCE instance, HWND mainWindow)
                  "Please wait", kStyle, kExStyle, mainWindow, outer.cx, outer.cy);
   Label1 = win::MakeControl(Handle(), "STATIC", "Please wait.......................",
                             WS_VISIBLE | SS_LEFT, 48, 24, 282, 25, 1, win::FontOf(label_font_));
+  box_owner_.emplace(Handle());
 }
 
 void TfrmWaiting::ShowAndPaint() {

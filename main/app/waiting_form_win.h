@@ -2,7 +2,10 @@
 // The wait window shown while a scan runs. It has no code of its own beyond showing itself.
 #include <windows.h>
 
+#include <optional>
+
 #include "main/app/window_base_win.h"
+#include "shared/win/message_box_win.h"
 
 namespace qb {
 
@@ -22,6 +25,8 @@ class TfrmWaiting : public win::WindowBase {
   HWND main_window_;
   win::GdiObject label_font_;
   HWND Label1 = nullptr;
+  // Always on top, it would hide a box owned by any other window: while shown, it owns them.
+  std::optional<win::MessageBoxOwnerWhileShown> box_owner_;
 };
 
 }  // namespace qb

@@ -5,6 +5,7 @@
 
 #include "portable/support/vb_error.h"
 #include "shared/win/ansi_win.h"
+#include "shared/win/message_box_win.h"
 #include "shared/win/system_error_win.h"
 
 namespace qbp {
@@ -145,10 +146,7 @@ void RunReportingErrors(HWND owner, const std::function<void()>& action) {
   try {
     action();
   } catch (...) {
-    // The action may have closed the owner (a scan unloads its wait window before writing the
-    // page): a box owned by a window that is gone is never shown, and the error would be lost.
-    if (owner && !::IsWindow(owner)) owner = ::GetActiveWindow();
-    ::MessageBoxA(owner, qb::win::ToAnsi(ErrorText()).c_str(), "Quillborne", MB_OK | MB_ICONERROR);
+    qb::win::ShowMessageBox(owner, qb::win::ToAnsi(ErrorText()), "Quillborne", MB_OK | MB_ICONERROR);
   }
 }
 

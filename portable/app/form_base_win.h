@@ -62,8 +62,9 @@ void SetWindowTextOf(HWND window, const std::wstring& text);
 // meanwhile. A quit request is passed on to the program's own loop.
 void RunModalLoop(const std::function<bool()>& done);
 
-// Runs the action; a VbError or other failure is shown in a message box over the owner
-// ("Run-time error ..." and the description, titled "Quillborne"), and the program goes on.
+// Runs the action; a VbError or other failure is shown in a message box over the owner, or over
+// the wait window while that is shown ("Run-time error ..." and the description, titled
+// "Quillborne"), and the program goes on.
 void RunReportingErrors(HWND owner, const std::function<void()>& action);
 
 }  // namespace qbp

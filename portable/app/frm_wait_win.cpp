@@ -31,6 +31,7 @@ void frmWait::Load() {
                          WS_VISIBLE | SS_CENTER | SS_NOPREFIX, 120, 1080, 5055, 375, kLblStatus,
                          FontOf(font_));
   ::SetTimer(Handle(), kTimer1, kTimer1Interval, nullptr);
+  box_owner_.emplace(Handle());
   activated_ = false;
 }
 
@@ -59,6 +60,7 @@ void frmWait::EndModal() {
 void frmWait::Unload() {
   EndModal();
   cProgress.reset();
+  box_owner_.reset();
   if (!Loaded()) return;
   HWND self = Handle();
   ::KillTimer(self, kTimer1);

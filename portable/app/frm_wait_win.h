@@ -6,10 +6,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "portable/app/form_base_win.h"
 #include "portable/support/progress_bar_win.h"
+#include "shared/win/message_box_win.h"
 
 namespace qbp {
 
@@ -56,6 +58,8 @@ class frmWait : public FormBase {
   bool activated_ = false;  // this showing has run its scan
   qb::win::GdiObject font_;
   HWND Picture1 = nullptr, lblStatus = nullptr;
+  // While loaded and shown it owns the scan's message boxes, which are then drawn above it.
+  std::optional<qb::win::MessageBoxOwnerWhileShown> box_owner_;
 };
 
 }  // namespace qbp

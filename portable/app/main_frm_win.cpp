@@ -12,6 +12,7 @@
 #include "portable/app/submission_page.h"
 #include "portable/pcinfo/pc_info_win.h"
 #include "shared/win/ansi_win.h"
+#include "shared/win/message_box_win.h"
 
 namespace qbp {
 namespace {
@@ -146,7 +147,7 @@ void MainFrm::Label3_Click() {
 void MainFrm::cmdOpenAccountInfo_Click() { account_->ShowModal(); }
 
 void MainFrm::Command1_Click() {
-  ::MessageBoxA(Handle(), qb::win::ToAnsi(GetWindowsProductName()).c_str(), "Quillborne", MB_OK);
+  qb::win::ShowMessageBox(Handle(), qb::win::ToAnsi(GetWindowsProductName()), "Quillborne", MB_OK);
 }
 
 void MainFrm::Command2_Click() {

@@ -8,8 +8,9 @@
 
 namespace qbp {
 
-// A message box with the text, one OK button and the application title "Quillborne", over the
-// active window (the empty-result and offline-copy messages).
+// A message box with the text, one OK button and the application title "Quillborne", owned by
+// the wait window while it is shown, else by the active window (the empty-result and
+// offline-copy messages).
 void ShowScanMessage(const std::wstring& text);
 
 class SystemPageDelivery final : public PageDelivery {

@@ -5,11 +5,12 @@
 #include "portable/devices/device_manager_api.h"
 #include "portable/devices/device_source_win.h"
 #include "shared/win/ansi_win.h"
+#include "shared/win/message_box_win.h"
 
 namespace qbp {
 
 void ShowDeviceMessageBox(const std::wstring& text) {
-  ::MessageBoxA(::GetActiveWindow(), qb::win::ToAnsi(text).c_str(), "Quillborne", MB_OK);
+  qb::win::ShowMessageBox(::GetActiveWindow(), qb::win::ToAnsi(text), "Quillborne", MB_OK);
 }
 
 std::wstring GetDriverReport(ScanProgress& progress) {

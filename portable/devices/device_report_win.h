@@ -6,8 +6,8 @@
 
 namespace qbp {
 
-// A message box with the text, one OK button and the application title "Quillborne", over
-// the active window.
+// A message box with the text, one OK button and the application title "Quillborne", owned by
+// the wait window while it is shown, else by the active window.
 void ShowDeviceMessageBox(const std::wstring& text);
 
 // GetDriverReport over this computer's devices, with ShowDeviceMessageBox for failed reads.

@@ -7,6 +7,7 @@
 
 #include "portable/support/vb_error.h"
 #include "shared/win/ansi_win.h"
+#include "shared/win/message_box_win.h"
 #include "shared/win/system_error_win.h"
 
 namespace qbp {
@@ -28,8 +29,8 @@ bool ReadProfileValue(const std::wstring& section, const std::wstring& key,
 
 bool UserWantsRetry(long number, const std::wstring& description) {
   const std::string text = std::to_string(number) + ", " + qb::win::ToAnsi(description);
-  return ::MessageBoxA(nullptr, text.c_str(), "ProjectINI, Sub GetKeyValue",
-                       MB_ABORTRETRYIGNORE | MB_ICONEXCLAMATION) == IDRETRY;
+  return qb::win::ShowMessageBox(nullptr, text, "ProjectINI, Sub GetKeyValue",
+                                 MB_ABORTRETRYIGNORE | MB_ICONEXCLAMATION) == IDRETRY;
 }
 
 }  // namespace
