@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 // Aborts (which libFuzzer reports and saves the input for) when the property does not hold.
 #define FUZZ_CHECK(condition)                                                           \
@@ -43,6 +44,20 @@ inline std::size_t Count(const std::wstring& text, const std::wstring& part) {
   for (std::size_t at = text.find(part); at != std::wstring::npos; at = text.find(part, at + 1))
     ++n;
   return n;
+}
+
+// The parts of a text between the separators (one part when there is none).
+template <typename Text>
+std::vector<Text> Split(const Text& text, const typename Text::value_type* separatorText) {
+  const Text separator(separatorText);
+  std::vector<Text> parts;
+  std::size_t from = 0;
+  for (std::size_t at = text.find(separator); at != Text::npos; at = text.find(separator, from)) {
+    parts.push_back(text.substr(from, at - from));
+    from = at + separator.size();
+  }
+  parts.push_back(text.substr(from));
+  return parts;
 }
 
 }  // namespace fuzzing

@@ -30,24 +30,12 @@ void CheckTranslationKey(std::uint32_t translation) {
   FUZZ_CHECK(language == (translation & 0xFFFF) && codePage == translation >> 16);
 }
 
-std::vector<std::wstring> Split(const std::wstring& text, const std::wstring& separator) {
-  std::vector<std::wstring> parts;
-  std::size_t from = 0;
-  for (std::size_t at = text.find(separator); at != std::wstring::npos;
-       at = text.find(separator, from)) {
-    parts.push_back(text.substr(from, at - from));
-    from = at + separator.size();
-  }
-  parts.push_back(text.substr(from));
-  return parts;
-}
-
 void CheckJoin(const std::vector<std::wstring>& values) {
   const std::wstring text = qbp::JoinVersionText(values[0], values[1], values[2], values[3]);
   bool bringsEquals = false;
   for (const std::wstring& value : values) bringsEquals = bringsEquals || value.find(L'=') != std::wstring::npos;
   if (!bringsEquals) {
-    FUZZ_CHECK(Split(text, L"==") == values);
+    FUZZ_CHECK(fuzzing::Split(text, L"==") == values);
     return;
   }
   std::size_t at = 0, length = 0;

@@ -12,6 +12,7 @@
 #                                waits up to S seconds (default 60) for the scan whose id the
 #                                page file PAGE posts to (other runs may post to the same
 #                                service port); prints its number
+#   qb_e2e_page_scan_number PAGE the number of the scan PAGE posts to, once it arrived (else false)
 #   qb_e2e_scan_json ID          the service's JSON of one scan
 #   qb_e2e_json EXPR < JSON      a Python expression over the parsed JSON `j`, printed
 #   qb_e2e_add_device SUFFIX NAME HWIDS [KEY] [INF]
@@ -185,18 +186,23 @@ print("%.1f" % (received.timestamp() - float(sys.argv[1])))' "$2"
 
 qb_e2e_unix_path() { wine winepath -u "$1" 2>/dev/null | tr -d '\r'; }
 
+# The number of the scan the page file PAGE posts to, once the service has it; false before.
+qb_e2e_page_scan_number() {
+  local scanid number
+  scanid=$(grep -aoP '/scan/desktop\.php\?scanid=\K[0-9A-F]{32}(?=")' "$1" 2>/dev/null || true)
+  [ -n "$scanid" ] || return 1
+  number=$(qb_e2e_get "$QB_E2E_SERVICE_URL/scans.json" |
+    qb_e2e_json '" ".join(str(s["id"]) for s in j if s["scanid"] == "'"$scanid"'")')
+  [ -n "$number" ] && printf '%s\n' "$number"
+}
+
 qb_e2e_wait_for_page_scan() {
-  local page=$1 seconds=${2:-60} i scanid number
+  local page=$1 seconds=${2:-60} i
   for i in $(seq $((seconds * 5))); do
-    scanid=$(grep -aoP '/scan/desktop\.php\?scanid=\K[0-9A-F]{32}(?=")' "$page" 2>/dev/null || true)
-    if [ -n "$scanid" ]; then
-      number=$(qb_e2e_get "$QB_E2E_SERVICE_URL/scans.json" |
-        qb_e2e_json '" ".join(str(s["id"]) for s in j if s["scanid"] == "'"$scanid"'")')
-      [ -n "$number" ] && { printf '%s\n' "$number"; return 0; }
-    fi
+    qb_e2e_page_scan_number "$page" && return 0
     sleep 0.2
   done
-  qb_e2e_fail "the scan ${scanid:-of $page} did not arrive within $seconds s"
+  qb_e2e_fail "the scan of $page did not arrive within $seconds s"
 }
 
 # A program started through the shell runs from the moment the shell call returns. So once the

@@ -137,18 +137,13 @@ hostile_write_batch() {
 # Waits for the row's scan to be posted or for a message box; prints "posted <n>",
 # "box <text>" (its lines joined by blanks) or "nothing".
 hostile_outcome() {
-  local page=$1 i scanid number text
+  local page=$1 i number text
   for i in $(seq 200); do
     if text=$(qb_probe text Quillborne 65535 '#32770' 2>/dev/null) && [ -n "$text" ]; then
       printf 'box %s\n' "$(printf '%s' "$text" | tr '\n' ' ')"
       return 0
     fi
-    scanid=$(grep -aoP '/scan/desktop\.php\?scanid=\K[0-9A-F]{32}(?=")' "$page" 2>/dev/null || true)
-    if [ -n "$scanid" ]; then
-      number=$(qb_e2e_get "$QB_E2E_SERVICE_URL/scans.json" |
-        qb_e2e_json '" ".join(str(s["id"]) for s in j if s["scanid"] == "'"$scanid"'")')
-      [ -n "$number" ] && { printf 'posted %s\n' "$number"; return 0; }
-    fi
+    number=$(qb_e2e_page_scan_number "$page") && { printf 'posted %s\n' "$number"; return 0; }
     sleep 0.3
   done
   echo nothing
