@@ -17,6 +17,7 @@ endif()
 find_package(benchmark QUIET)
 if(benchmark_FOUND)
   file(GLOB bench_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/bench/*.cpp")
+  list(FILTER bench_sources EXCLUDE REGEX "_win\\.cpp$")  # those run under Wine
   foreach(src IN LISTS bench_sources)
     get_filename_component(name "${src}" NAME_WE)
     add_executable(${name} ${src})

@@ -71,6 +71,18 @@ foreach(src IN LISTS tool_sources)
   endif()
 endforeach()
 
+# Benchmarks of the Win32 adapters (bench/*_win.cpp), run on demand under Wine, never by a test.
+file(GLOB win_bench_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/bench/*_win.cpp")
+foreach(src IN LISTS win_bench_sources)
+  get_filename_component(name "${src}" NAME_WE)
+  string(REGEX REPLACE "_win$" "" name "${name}")
+  add_executable(${name} ${src} bench/bench_manifest.rc)
+  target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}")
+  target_link_libraries(${name} PRIVATE qb_portable_win usp10)
+  set_property(SOURCE bench/bench_manifest.rc APPEND PROPERTY
+    OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/resources/common-controls.manifest")
+endforeach()
+
 # The programs and tools the tests start or read (version_strings_test reads Quillborne.exe, the
 # GUI tests start all of them): building any Wine test target builds them too.
 foreach(suite shared main portable editions desktop)

@@ -92,6 +92,31 @@ TEST_F(TraceBox, KeepsEveryLineBeyondTheBoxsDefaultLimit) {
   EXPECT_EQ(Text(), expected);
 }
 
+TEST_F(TraceBox, KeepsLongNumberLinesWhole) {
+  // A driver value of thousands of digits and dots or dashes is more script items than the box's
+  // line layout takes; the layout then gives up on the line, and each character must still be
+  // in the text, in order, and the lines after it too.
+  struct Case {
+    const wchar_t* label;
+    wchar_t separator;
+  };
+  const Case cases[] = {{L"sDriverVersion: ", L'.'}, {L"sDriverDate: ", L'-'}};
+  std::wstring expected = L"Text1\r\n";
+  for (const Case& c : cases) {
+    std::wstring value;
+    for (int i = 0; value.size() < 6001; ++i)
+      value += {static_cast<wchar_t>(L'0' + i % 10), c.separator};
+    value.resize(6001);
+    qbp::AppendTrace(box, c.label + value);
+    expected += L"\r\n" + (c.label + value);
+  }
+  qbp::AppendTrace(box, L"ErrorCode:0");
+  expected += L"\r\nErrorCode:0";
+  EXPECT_EQ(Text(), expected);
+  // "Text1", the empty line after its CR LF, the two long lines and the last: no line broken.
+  EXPECT_EQ(::SendMessageW(box, EM_GETLINECOUNT, 0, 0), 5);
+}
+
 TEST_F(TraceBox, PendingMessagesRunAfterEachLine) {
   ::PostMessageA(receiver, kPosted, 0, 0);
   ::PostMessageA(receiver, kPosted, 0, 0);
