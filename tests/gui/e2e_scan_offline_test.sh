@@ -94,6 +94,7 @@ while IFS=$'\t' read -r hwnd class _ title; do
   echo "closing the shell's window: $class '$title'"
   qb_probe close "$title" "$class" >/dev/null || true
 done < <(qb_probe list)
+qb_wait_gone qbusb 20 || qb_fail "the folder window C:\\qbusb did not close"
 
 # The carried page, opened in a browser on "another computer", posts that scan.
 posted=$(qb_e2e_now)

@@ -106,7 +106,9 @@ qb_client_origin() {
 # qb_client_size <title>: "W H" of the window's client area, from Win32.
 qb_client_size() {
   local state
-  state=$(qb_probe state "$1") || return 1
+  # Measured once: a probe started just as Wine's shell process ended (after a folder window
+  # was closed) found no window at all. The window does not vanish in 5 s; a probe miss does.
+  state=$(qb_until 5 qb_probe state "$1") || return 1
   state=${state##* }
   echo "${state%x*} ${state#*x}"
 }
