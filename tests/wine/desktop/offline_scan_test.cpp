@@ -22,19 +22,6 @@ using qbp_test::WaitForDialog;
 constexpr char kSaveTitle[] = "Save File As...";
 constexpr char kMessageTitle[] = "Quillborne";
 
-std::vector<std::string> FileNamesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  WIN32_FIND_DATAA found{};
-  HANDLE search = ::FindFirstFileA((folder + "\\*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return names;
-  do {
-    const std::string name = found.cFileName;
-    if (name != "." && name != "..") names.push_back(name);
-  } while (::FindNextFileA(search, &found));
-  ::FindClose(search);
-  return names;
-}
-
 std::string TempPage() {
   const std::wstring folder = qbp::GetTempDir();
   return std::string(folder.begin(), folder.end()) + "driver.html";
@@ -83,7 +70,7 @@ TEST_F(OfflineScan, AcceptedNameGetsTheTempPageByteForByteAndTheMessageFollows) 
   EXPECT_EQ(_stricmp(dialogFolder.c_str(), desktop_.c_str()), 0) << dialogFolder;
   EXPECT_EQ(message, "You can copy this file to a computer with internet connection and open it");
 
-  const std::vector<std::string> saved = FileNamesIn(desktop_);
+  const std::vector<std::string> saved = qbp_test::Names(desktop_);
   ASSERT_EQ(saved.size(), 1u);
   // The dialog appends the selected filter's extension to the proposed name.
   EXPECT_EQ(saved[0], "drivers.html");
@@ -122,7 +109,7 @@ TEST_F(OfflineScan, CancelLeavesOnlyTheTempPageAndSaysNothing) {
     }
   }
   EXPECT_FALSE(messageShown);
-  EXPECT_TRUE(FileNamesIn(desktop_).empty());
+  EXPECT_TRUE(qbp_test::Names(desktop_).empty());
   EXPECT_NE(qbp_test::ReadBytes(TempPage()).find("</html>"), std::string::npos);
 }
 
