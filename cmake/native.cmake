@@ -5,6 +5,9 @@ include(GoogleTest)
 file(GLOB_RECURSE native_tests CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/native/*.cpp")
 add_executable(native_tests ${native_tests})
 target_include_directories(native_tests PRIVATE "${CMAKE_SOURCE_DIR}/tests/native")
+# Where the tests find their expected outputs (tests/native/golden).
+target_compile_definitions(native_tests PRIVATE
+  QB_GOLDEN_DIR="${CMAKE_SOURCE_DIR}/tests/native/golden")
 target_link_libraries(native_tests PRIVATE qb_main_core qb_portable_core qb_shared_core
   GTest::gmock GTest::gtest_main)
 gtest_discover_tests(native_tests DISCOVERY_MODE PRE_TEST TEST_PREFIX "native.")
