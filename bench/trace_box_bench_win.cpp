@@ -5,7 +5,8 @@
 //
 // For each value it times AppendTrace of "sDriverVersion: " + the value into a fresh box made
 // like the main form's trace box (multi-line, both scroll bars, outside the client area of a
-// shown form), then AppendTrace of the short line that follows it in a scan. It then times the
+// shown form), then AppendTrace of the short line that follows it in a scan, then the first
+// read of the box's text, which hands the waiting lines to the box. It then times the
 // step of the box's line layout that costs: the text box measures every changed line with
 // Uniscribe, whose itemizing runs the bidirectional algorithm over the whole line. The same
 // itemizing without that pass is timed beside it.
@@ -19,7 +20,7 @@
 #include <vector>
 
 #include "portable/app/form_base_win.h"
-#include "portable/devices/trace_box_win.h"
+#include "portable/app/trace_box_win.h"
 #include "shared/win/handles_win.h"
 
 namespace {
@@ -73,12 +74,16 @@ struct TraceForm {
 
 void TimeAppends(const char* kind, std::size_t length, HFONT font) {
   TraceForm trace(font);
+  qbp::TraceBox box(trace.box);
   const std::wstring line = L"sDriverVersion: " + Value(kind, length);
-  const double append = Milliseconds([&] { qbp::AppendTrace(trace.box, line); });
-  const double next = Milliseconds([&] { qbp::AppendTrace(trace.box, L"sDriverDate: 6-21-2006"); });
+  const double append = Milliseconds([&] { box.AppendTrace(line); });
+  const double next = Milliseconds([&] { box.AppendTrace(L"sDriverDate: 6-21-2006"); });
+  // The first read hands the waiting lines to the text box, which lays them out.
+  int length_read = 0;
+  const double read = Milliseconds([&] { length_read = ::GetWindowTextLengthW(trace.box); });
   const int expected = static_cast<int>(7 + 2 + line.size() + 2 + 22);
-  std::printf("%-14s %7zu %12.0f %12.0f %s\n", kind, length, append, next,
-              ::GetWindowTextLengthW(trace.box) == expected ? "" : "TEXT LENGTH WRONG");
+  std::printf("%-14s %7zu %12.1f %12.1f %12.0f %s\n", kind, length, append, next, read,
+              length_read == expected ? "" : "TEXT LENGTH WRONG");
 }
 
 // Itemizes the line as the box's layout does (with a control and a state, which runs the
@@ -109,7 +114,8 @@ int main(int argc, char** argv) {
   qb::win::GdiObject font = qbp::MakeFormFont("MS Sans Serif", 8.25);
 
   std::printf("AppendTrace into the trace box, milliseconds\n");
-  std::printf("%-14s %7s %12s %12s\n", "value", "length", "value line", "next line");
+  std::printf("%-14s %7s %12s %12s %12s\n", "value", "length", "value line", "next line",
+              "first read");
   for (const char* kind : kinds)
     for (std::size_t length : lengths) {
       TimeAppends(kind, length, qbp::FontOf(font));

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "portable/app/log_entry.h"
+#include "portable/support/path_exists_win.h"
 #include "portable/support/cls_ini_file_win.h"
 #include "portable/support/vb_error.h"
 #include "shared/win/ansi_win.h"
@@ -91,13 +92,6 @@ void WriteTextFile(const std::wstring& path, const std::wstring& text, bool appe
     AppendBytes(path, bytes);
   else
     ReplaceWithBytes(path, bytes);
-}
-
-bool PathExists(const std::wstring& path) {
-  if (path.empty() || path.back() == L'\\') return false;
-  WIN32_FIND_DATAA found{};
-  qb::win::FindHandle search(::FindFirstFileA(qb::win::ToAnsi(path).c_str(), &found));
-  return search.valid();
 }
 
 void WriteLog(const std::wstring& message) {

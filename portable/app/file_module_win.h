@@ -20,9 +20,6 @@ void WriteLog(const std::wstring& message);
 // the target before it takes the target's place.
 void WriteTextFile(const std::wstring& path, const std::wstring& text, bool append);
 
-// True when FindFirstFileA finds the path; false otherwise, and for a path ending in "\".
-bool PathExists(const std::wstring& path);
-
 // The key's value in section "Settings" of GetAppDataFolder() + "\info.txt", "" when missing.
 std::wstring ReadSetting(const std::wstring& key);
 // Writes the key in section "Settings"; raises VbError when the system refuses the write.

@@ -9,6 +9,7 @@
 #include "portable/app/artwork_ids.h"
 #include "portable/app/click_on_release_win.h"
 #include "portable/app/file_module_win.h"
+#include "portable/app/scan_session_win.h"
 #include "portable/app/submission_page.h"
 #include "portable/pcinfo/pc_info_win.h"
 #include "shared/win/ansi_win.h"
@@ -45,7 +46,6 @@ MainFrm::MainFrm(HINSTANCE instance)
   CreateControls(instance);
   account_ = std::make_unique<frmAccount>(
       instance, Handle(), [this] { SaveAccountInfo(); }, [this] { LoadAccountInfo(); });
-  delivery_ = std::make_unique<SystemPageDelivery>(Handle(), Progress());
   wait_ = std::make_unique<frmWait>(
       instance, Handle(), [this](const std::wstring& mode) { ScanDrivers(mode); },
       [this] { StopScan(); });
@@ -76,6 +76,7 @@ void MainFrm::CreateControls(HINSTANCE instance) {
   const DWORD memo = WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN;
   Text1 = AddControl("EDIT", "Text1\r\n", memo | WS_VSCROLL | WS_HSCROLL, 8280, 960, 5775, 2295,
                      kText1, font, WS_EX_CLIENTEDGE);
+  trace_ = std::make_unique<TraceBox>(Text1);
   txtDriverTemplate = AddControl("EDIT", "", memo, 0, 4800, 10095, 3135, kTxtDriverTemplate, font,
                                  WS_EX_CLIENTEDGE);
   ::SendMessageA(txtDriverTemplate, EM_SETLIMITTEXT, 0, 0);  // no 30000-character cap
@@ -134,6 +135,10 @@ void MainFrm::SaveAccountInfo() {
 void MainFrm::StartScan(const std::wstring& mode) {
   wait_->SetScanMode(mode);
   wait_->ShowModal();
+}
+
+void MainFrm::ScanDrivers(const std::wstring& mode) {
+  ScanSession({Handle(), txtDriverTemplate, *wait_, *account_, *trace_, bStopScan}).Run(mode);
 }
 
 void MainFrm::Picture1_Drop() { StartScan(L"online"); }

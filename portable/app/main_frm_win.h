@@ -2,7 +2,7 @@
 // MainFrm: the portable edition's window. Its picture starts an online scan through the wait
 // window; Label3 opens the service's page; "Already have an account?" opens the account window.
 // Off the client area lie the debug-log and product-name buttons, the trace box and the page
-// template. It is the scan's host: status texts, log, trace, stop flag, page and delivery.
+// template. A scan runs as a ScanSession over these windows.
 #include <windows.h>
 
 #include <memory>
@@ -11,12 +11,11 @@
 #include "portable/app/form_base_win.h"
 #include "portable/app/frm_account_win.h"
 #include "portable/app/frm_wait_win.h"
-#include "portable/app/scan_delivery_win.h"
-#include "portable/app/scan_driver.h"
+#include "portable/app/trace_box_win.h"
 
 namespace qbp {
 
-class MainFrm : public FormBase, private ScanHost {
+class MainFrm : public FormBase {
  public:
   enum ControlId {
     kLabel1 = 301, kLabel2, kPicture1, kPicture2, kCmdOpenAccountInfo, kLabel3, kCommand2,
@@ -38,15 +37,12 @@ class MainFrm : public FormBase, private ScanHost {
   void Command1_Click();
   void Command2_Click();
   void StopScan() { bStopScan = true; }
-  void ScanDrivers(const std::wstring& mode);  // main_frm_scan_win.cpp
+  // One scan (a ScanSession) in the given mode.
+  void ScanDrivers(const std::wstring& mode);
 
   void LoadAccountInfo();
   void SaveAccountInfo();
 
-  // The scan's progress reports, for the inventory steps.
-  ScanProgress& Progress() { return *this; }
-  frmWait& WaitWindow() { return *wait_; }
-  frmAccount& AccountWindow() { return *account_; }
 
  protected:
   LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
@@ -60,24 +56,10 @@ class MainFrm : public FormBase, private ScanHost {
   bool OnSetCursor(HWND over);
   void QueryUnload();
 
-  // ScanHost (main_frm_scan_win.cpp)
-  void SetStatus(const std::wstring& text) override;
-  void WriteLog(const std::wstring& message) override;
-  void AppendTrace(const std::wstring& line) override;
-  void DoEvents() override;
-  bool StopRequested() const override { return bStopScan; }
-  void ClearStopFlag() override { bStopScan = false; }
-  std::wstring GetScanResult() override;
-  std::wstring EncryptData(const std::wstring& text) override;
-  void ShowMessage(const std::wstring& text) override;
-  void UnloadWaitWindow() override;
-  std::wstring FillPage(const std::wstring& encodedResult) override;
-  PageDelivery& Delivery() override { return *delivery_; }
-
   bool bStopScan = false;
   std::unique_ptr<frmAccount> account_;
   std::unique_ptr<frmWait> wait_;
-  std::unique_ptr<SystemPageDelivery> delivery_;
+  std::unique_ptr<TraceBox> trace_;  // over Text1
   qb::win::GdiObject font_, link_font_, scan_picture_;
   HCURSOR hand_ = nullptr;
   HWND tooltips_ = nullptr;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "portable/app/scan_delivery.h"
-#include "portable/app/scan_progress.h"
+#include "portable/support/scan_progress.h"
 
 namespace qbp {
 

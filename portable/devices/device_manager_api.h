@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "portable/app/scan_progress.h"
+#include "portable/support/scan_progress.h"
 #include "portable/devices/device_report_texts.h"
 #include "portable/devices/device_source.h"
 

@@ -2,7 +2,7 @@
 // The device report of this computer, and the message box of its property reads.
 #include <string>
 
-#include "portable/app/scan_progress.h"
+#include "portable/support/scan_progress.h"
 
 namespace qbp {
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <new>
 
-#include "portable/app/file_module_win.h"
-#include "portable/devices/pending_messages_win.h"
+#include "portable/support/path_exists_win.h"
+#include "portable/support/pending_messages_win.h"
 #include "shared/win/ansi_win.h"
 #include "shared/win/handles_win.h"
 

@@ -3,7 +3,7 @@
 // fall-backs for when WMI cannot be reached.
 #include <string>
 
-#include "portable/app/scan_progress.h"
+#include "portable/support/scan_progress.h"
 #include "portable/pcinfo/wmi_source.h"
 
 namespace qbp {

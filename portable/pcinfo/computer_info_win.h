@@ -2,7 +2,7 @@
 // The computer information block of this computer, through WMI monikers.
 #include <string>
 
-#include "portable/app/scan_progress.h"
+#include "portable/support/scan_progress.h"
 
 namespace qbp {
 

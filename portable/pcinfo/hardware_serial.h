@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "portable/app/scan_progress.h"
+#include "portable/support/scan_progress.h"
 #include "portable/pcinfo/wmi_source.h"
 
 namespace qbp {

@@ -2,7 +2,7 @@
 // The hardware serial of this computer.
 #include <string>
 
-#include "portable/app/scan_progress.h"
+#include "portable/support/scan_progress.h"
 
 namespace qbp {
 

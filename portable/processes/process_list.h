@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "portable/app/scan_progress.h"
+#include "portable/support/scan_progress.h"
 #include "portable/processes/process_source.h"
 
 namespace qbp {

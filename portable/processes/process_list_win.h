@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "portable/app/scan_progress.h"
+#include "portable/support/scan_progress.h"
 
 namespace qbp {
 

@@ -1,7 +1,7 @@
 #pragma once
 // mPSAPI: the process list's sources on Windows, through the process status functions
 // (ANSI entry points) and the program files on disk.
-#include "portable/app/scan_progress.h"
+#include "portable/support/scan_progress.h"
 #include "portable/processes/process_source.h"
 
 namespace qbp {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "portable/app/scan_progress.h"
+#include "portable/support/scan_progress.h"
 
 namespace qbp {
 

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "portable/app/scan_progress.h"
+#include "portable/support/scan_progress.h"
 #include "portable/devices/device_source.h"
 
 namespace qbp_devices_test {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "portable/app/scan_progress.h"
+#include "portable/support/scan_progress.h"
 #include "portable/pcinfo/wmi_source.h"
 
 namespace qbp::pcinfo_testing {

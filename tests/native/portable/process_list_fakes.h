@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "portable/app/scan_progress.h"
+#include "portable/support/scan_progress.h"
 #include "portable/processes/process_source.h"
 #include "portable/support/vb_error.h"
 #include "shared/md5.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "portable/devices/pending_messages_win.h"
+#include "portable/support/pending_messages_win.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "dialog_driver.h"
 #include "portable/app/main_frm_win.h"
 #include "portable/app/page_folders_win.h"
-#include "portable/devices/pending_messages_win.h"
+#include "portable/support/pending_messages_win.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -78,6 +78,14 @@ TEST_F(OfflineScan, AcceptedNameGetsTheTempPageByteForByteAndTheMessageFollows) 
   EXPECT_NE(page.find("<html>"), std::string::npos);
   EXPECT_NE(page.find("name=\"portable\" value=\"1\""), std::string::npos);
   EXPECT_EQ(qbp_test::ReadBytes(desktop_ + "\\" + saved[0]), page);
+
+  // The scan's trace is the trace box's text, read as any window's text is.
+  HWND text1 = ::GetDlgItem(main.Handle(), qbp::MainFrm::kText1);
+  std::string trace(static_cast<std::size_t>(::GetWindowTextLengthA(text1)) + 1, '\0');
+  trace.resize(static_cast<std::size_t>(::GetWindowTextA(text1, trace.data(), static_cast<int>(trace.size()))));
+  EXPECT_EQ(trace.rfind("Text1\r\n\r\n" + std::string(51, '=') + "\r\n", 0), 0u) << trace.substr(0, 200);
+  EXPECT_NE(trace.find("\r\nsDriverVersion: "), std::string::npos);
+  EXPECT_NE(trace.find("\r\nErrorCode:"), std::string::npos);
 }
 
 TEST_F(OfflineScan, CancelLeavesOnlyTheTempPageAndSaysNothing) {

@@ -1,4 +1,5 @@
 #include "portable/app/file_module_win.h"
+#include "portable/support/path_exists_win.h"
 
 #include <windows.h>
 

@@ -1,14 +1,16 @@
-#include "portable/devices/trace_box_win.h"
+#include "portable/app/trace_box_win.h"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace {
 
-// What a window of the test receives; the edit box is subclassed to count whole-text sets.
+// What a window of the test receives; the edit box is subclassed to count the changes made to
+// its text.
 struct Counts {
   int posted = 0;
   int setText = 0;
@@ -66,33 +68,87 @@ class TraceBox : public ::testing::Test {
   HWND receiver = nullptr;
 };
 
-TEST_F(TraceBox, EachLineIsAddedAtTheEndAfterALineBreak) {
+// The trace over the test's box.
+class Trace : public TraceBox {
+ protected:
+  void SetUp() override {
+    TraceBox::SetUp();
+    trace = std::make_unique<qbp::TraceBox>(box);
+  }
+  void TearDown() override {
+    trace.reset();
+    TraceBox::TearDown();
+  }
+  void Append(const std::wstring& line) { trace->AppendTrace(line); }
+
+  std::unique_ptr<qbp::TraceBox> trace;
+};
+
+TEST_F(Trace, EachLineIsAddedAtTheEndAfterALineBreak) {
   // Wherever the caret and the selection stand, the earlier text stays as it is.
   ::SendMessageA(box, EM_SETSEL, 0, 3);
-  qbp::AppendTrace(box, std::wstring(51, L'='));
+  Append(std::wstring(51, L'='));
   ::SendMessageA(box, EM_SETSEL, 2, 2);
-  qbp::AppendTrace(box, L"Ger\u00e4t");
-  qbp::AppendTrace(box, L"");
-  qbp::AppendTrace(box, L"ErrorCode:0");
+  Append(L"Ger\u00e4t");
+  Append(L"");
+  Append(L"ErrorCode:0");
   EXPECT_EQ(Text(), L"Text1\r\n\r\n" + std::wstring(51, L'=') + L"\r\nGer\u00e4t\r\n\r\nErrorCode:0");
   // Appended, never set whole again.
   EXPECT_EQ(counts.setText, 0);
-  EXPECT_EQ(counts.replaceSel, 4);
 }
 
-TEST_F(TraceBox, KeepsEveryLineBeyondTheBoxsDefaultLimit) {
+TEST_F(Trace, LinesWaitUntilTheBoxIsUsedThenArriveTogether) {
+  // A line costs the box nothing while nobody looks at it...
+  for (int i = 0; i < 50; ++i) Append(L"sDriverVersion: 1.2.3." + std::to_wstring(i));
+  EXPECT_EQ(counts.replaceSel, 0);
+  // ...and whatever reaches the box first finds them all: here a line count, then the text.
+  EXPECT_EQ(::SendMessageW(box, EM_GETLINECOUNT, 0, 0), 52);
+  EXPECT_EQ(counts.replaceSel, 1);
+  std::wstring expected = L"Text1\r\n";
+  for (int i = 0; i < 50; ++i) expected += L"\r\nsDriverVersion: 1.2.3." + std::to_wstring(i);
+  EXPECT_EQ(Text(), expected);
+  Append(L"ErrorCode:0");
+  EXPECT_EQ(Text(), expected + L"\r\nErrorCode:0");
+  EXPECT_EQ(counts.replaceSel, 2);
+}
+
+TEST_F(Trace, NewTextReplacesTheWaitingLinesToo) {
+  Append(L"old");
+  ::SetWindowTextW(box, L"new");
+  Append(L"line");
+  EXPECT_EQ(Text(), L"new\r\nline");
+}
+
+TEST_F(Trace, LinesAfterTheBoxIsGoneAreDroppedSafely) {
+  Append(L"before");
+  ::DestroyWindow(box);
+  box = nullptr;
+  Append(L"after");  // nothing to write to, nothing to fail
+  EXPECT_EQ(trace->Handle(), nullptr);
+}
+
+TEST_F(Trace, TheBoxOutlivingItsTraceKeepsEveryLine) {
+  Append(L"one");
+  Append(L"two");
+  trace.reset();
+  EXPECT_EQ(Text(), L"Text1\r\n\r\none\r\ntwo");
+  ::SetWindowTextW(box, L"plain box again");
+  EXPECT_EQ(Text(), L"plain box again");
+}
+
+TEST_F(Trace, KeepsEveryLineBeyondTheBoxsDefaultLimit) {
   // The default limit of a box is 30000 characters; a scan of many devices writes more.
   const std::wstring line(99, L'x');
   std::wstring expected = L"Text1\r\n";
   for (int i = 0; i < 700; ++i) {
-    qbp::AppendTrace(box, line + std::to_wstring(i % 10));
+    Append(line + std::to_wstring(i % 10));
     expected += L"\r\n" + line + std::to_wstring(i % 10);
   }
   ASSERT_GT(expected.size(), 70000u);
   EXPECT_EQ(Text(), expected);
 }
 
-TEST_F(TraceBox, KeepsLongNumberLinesWhole) {
+TEST_F(Trace, KeepsLongNumberLinesWhole) {
   // A driver value of thousands of digits and dots or dashes is more script items than the box's
   // line layout takes; the layout then gives up on the line, and each character must still be
   // in the text, in order, and the lines after it too.
@@ -107,29 +163,29 @@ TEST_F(TraceBox, KeepsLongNumberLinesWhole) {
     for (int i = 0; value.size() < 6001; ++i)
       value += {static_cast<wchar_t>(L'0' + i % 10), c.separator};
     value.resize(6001);
-    qbp::AppendTrace(box, c.label + value);
+    Append(c.label + value);
     expected += L"\r\n" + (c.label + value);
   }
-  qbp::AppendTrace(box, L"ErrorCode:0");
+  Append(L"ErrorCode:0");
   expected += L"\r\nErrorCode:0";
   EXPECT_EQ(Text(), expected);
   // "Text1", the empty line after its CR LF, the two long lines and the last: no line broken.
   EXPECT_EQ(::SendMessageW(box, EM_GETLINECOUNT, 0, 0), 5);
 }
 
-TEST_F(TraceBox, PendingMessagesRunAfterEachLine) {
+TEST_F(Trace, PendingMessagesRunAfterEachLine) {
   ::PostMessageA(receiver, kPosted, 0, 0);
   ::PostMessageA(receiver, kPosted, 0, 0);
-  qbp::AppendTrace(box, L"one");
+  Append(L"one");
   EXPECT_EQ(counts.posted, 2);
   ::PostMessageA(receiver, kPosted, 0, 0);
-  qbp::AppendTrace(box, L"two");
+  Append(L"two");
   EXPECT_EQ(counts.posted, 3);
 }
 
-TEST_F(TraceBox, QuitRequestIsKeptForTheMessageLoop) {
+TEST_F(Trace, QuitRequestIsKeptForTheMessageLoop) {
   ::PostQuitMessage(3);
-  qbp::AppendTrace(box, L"line");
+  Append(L"line");
   MSG message{};
   ASSERT_TRUE(::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(message.message, static_cast<UINT>(WM_QUIT));

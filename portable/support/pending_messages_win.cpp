@@ -1,4 +1,4 @@
-#include "portable/devices/pending_messages_win.h"
+#include "portable/support/pending_messages_win.h"
 
 #include <windows.h>
 

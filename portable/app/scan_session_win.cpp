@@ -1,0 +1,61 @@
+#include "portable/app/scan_session_win.h"
+
+#include "portable/app/file_module_win.h"
+#include "portable/app/form_base_win.h"
+#include "portable/app/frm_account_win.h"
+#include "portable/app/frm_wait_win.h"
+#include "portable/app/scan_id_win.h"
+#include "portable/app/submission_page.h"
+#include "portable/app/trace_box_win.h"
+#include "portable/devices/device_report_win.h"
+#include "portable/devices/scan_result.h"
+#include "portable/devices/setup_log_win.h"
+#include "portable/pcinfo/computer_info_win.h"
+#include "portable/pcinfo/hardware_serial_win.h"
+#include "portable/processes/process_list_win.h"
+#include "portable/support/base64_coder.h"
+#include "portable/support/pending_messages_win.h"
+
+namespace qbp {
+
+ScanSession::ScanSession(const ScanForms& forms)
+    : forms_(forms), delivery_(forms.mainWindow, *this) {}
+
+void ScanSession::Run(const std::wstring& mode) { ScanDrivers(mode, *this); }
+
+void ScanSession::SetStatus(const std::wstring& text) { forms_.wait.SetStatus(text); }
+
+void ScanSession::WriteLog(const std::wstring& message) { qbp::WriteLog(message); }
+
+void ScanSession::AppendTrace(const std::wstring& line) { forms_.trace.AppendTrace(line); }
+
+void ScanSession::DoEvents() { ProcessPendingMessages(); }
+
+std::wstring ScanSession::GetScanResult() {
+  const std::wstring report = GetDriverReport(*this);
+  return GetScanResult_V2(report, [this] { return GetComputerInfo(*this); });
+}
+
+std::wstring ScanSession::EncryptData(const std::wstring& text) { return EncodeTextBase64(text); }
+
+// Over the active window: the wait window while it is shown, else the main one.
+void ScanSession::ShowMessage(const std::wstring& text) { ShowScanMessage(text); }
+
+void ScanSession::UnloadWaitWindow() {
+  if (forms_.wait.Visible()) forms_.wait.Unload();
+}
+
+std::wstring ScanSession::FillPage(const std::wstring& encodedResult) {
+  PortablePageInputs inputs;
+  inputs.email = forms_.account.Email();
+  inputs.password = forms_.account.Password();
+  inputs.encodedDrivers = encodedResult;
+  inputs.hardwareSerial = [this] { return GetHWSerial(*this); };
+  inputs.newScanId = [] { return NewScanId(); };
+  inputs.setupApiLog = [] { return GetSetupApiLog(); };
+  inputs.processList = [this] { return GetProcessList(*this); };
+  return BuildPortablePage(WindowTextOf(forms_.templateBox), inputs,
+                           [this](const std::wstring& text) { return EncryptData(text); });
+}
+
+}  // namespace qbp

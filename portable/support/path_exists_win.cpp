@@ -1,0 +1,17 @@
+#include "portable/support/path_exists_win.h"
+
+#include <windows.h>
+
+#include "shared/win/ansi_win.h"
+#include "shared/win/handles_win.h"
+
+namespace qbp {
+
+bool PathExists(const std::wstring& path) {
+  if (path.empty() || path.back() == L'\\') return false;
+  WIN32_FIND_DATAA found{};
+  qb::win::FindHandle search(::FindFirstFileA(qb::win::ToAnsi(path).c_str(), &found));
+  return search.valid();
+}
+
+}  // namespace qbp
