@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include "portable/app/log_entry.h"
-#include "portable/support/path_exists_win.h"
 #include "portable/support/cls_ini_file_win.h"
 #include "portable/support/vb_error.h"
 #include "shared/win/ansi_win.h"
@@ -31,19 +30,56 @@ DWORD WriteAll(HANDLE file, const std::string& bytes) {
   return written == bytes.size() ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
 }
 
-void AppendBytes(const std::wstring& path, const std::string& bytes) {
+// Opens the file for writing, created when missing; `existed` tells whether it was there.
+// Null, with the system's reason in `error`, when it cannot be opened.
+qb::win::FileHandle TryOpenForAppend(const std::wstring& path, bool& existed, DWORD& error) {
   qb::win::FileHandle file(::CreateFileA(qb::win::ToAnsi(path).c_str(), GENERIC_WRITE,
                                          FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                          FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) RaiseWriteError(path, ::GetLastError());
+  error = ::GetLastError();
+  existed = file && error == ERROR_ALREADY_EXISTS;
+  return file;
+}
+
+qb::win::FileHandle OpenForAppend(const std::wstring& path, bool* existed = nullptr) {
+  bool there = false;
+  DWORD error = 0;
+  qb::win::FileHandle file = TryOpenForAppend(path, there, error);
+  if (!file) RaiseWriteError(path, error);
+  if (existed) *existed = there;
+  return file;
+}
+
+std::wstring AppDataFolderPath() {
+  return qb::win::FromAnsi(qb::win::EnvironmentValue("appdata") + "\\quillborne\\");
+}
+
+// The log in the application-data folder, opened for an entry. The folder is made only when
+// the log cannot be opened for want of it, not before every entry.
+qb::win::FileHandle OpenLog(const std::wstring& path, bool& existed) {
+  DWORD error = 0;
+  qb::win::FileHandle file = TryOpenForAppend(path, existed, error);
+  if (file) return file;
+  if (error != ERROR_PATH_NOT_FOUND) RaiseWriteError(path, error);
+  GetAppDataFolder();
+  return OpenForAppend(path, &existed);
+}
+
+// Writes the bytes at the end of the open file; a partial write is cut off again, so the file
+// holds what it held before.
+void AppendTo(HANDLE file, const std::wstring& path, const std::string& bytes) {
   LARGE_INTEGER end{};
   const LARGE_INTEGER zero{};
-  if (!::SetFilePointerEx(file.get(), zero, &end, FILE_END)) RaiseWriteError(path, ::GetLastError());
-  const DWORD code = WriteAll(file.get(), bytes);
+  if (!::SetFilePointerEx(file, zero, &end, FILE_END)) RaiseWriteError(path, ::GetLastError());
+  const DWORD code = WriteAll(file, bytes);
   if (code == ERROR_SUCCESS) return;
-  // Cut a partial entry off again, so the file holds what it held before.
-  if (::SetFilePointerEx(file.get(), end, nullptr, FILE_BEGIN)) ::SetEndOfFile(file.get());
+  if (::SetFilePointerEx(file, end, nullptr, FILE_BEGIN)) ::SetEndOfFile(file);
   RaiseWriteError(path, code);
+}
+
+void AppendBytes(const std::wstring& path, const std::string& bytes) {
+  const qb::win::FileHandle file = OpenForAppend(path);
+  AppendTo(file.get(), path, bytes);
 }
 
 // Replaces the file whole or not at all; an existing file is never left half written.
@@ -53,12 +89,6 @@ void ReplaceWithBytes(const std::wstring& path, const std::string& bytes) {
   } catch (const qb::win::SystemError& error) {
     RaiseWriteError(path, error.code());
   }
-}
-
-std::uint64_t FileSize(const std::wstring& path) {
-  WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!::GetFileAttributesExA(qb::win::ToAnsi(path).c_str(), GetFileExInfoStandard, &data)) return 0;
-  return std::uint64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
 }
 
 std::wstring SettingsFile() { return GetAppDataFolder() + L"\\info.txt"; }
@@ -75,9 +105,9 @@ std::wstring LocaleText(bool date, const SYSTEMTIME& time) {
 }  // namespace
 
 std::wstring GetAppDataFolder() {
-  const std::string folder = qb::win::EnvironmentValue("appdata") + "\\quillborne\\";
-  ::CreateDirectoryA(folder.c_str(), nullptr);  // fails harmlessly when it already exists
-  return qb::win::FromAnsi(folder);
+  const std::wstring folder = AppDataFolderPath();
+  ::CreateDirectoryA(qb::win::ToAnsi(folder).c_str(), nullptr);  // fails harmlessly when there
+  return folder;
 }
 
 std::wstring GeneralDateNow() {
@@ -95,10 +125,20 @@ void WriteTextFile(const std::wstring& path, const std::wstring& text, bool appe
 }
 
 void WriteLog(const std::wstring& message) {
-  const std::wstring entry = LogEntryText(GeneralDateNow(), message);
-  const std::wstring path = GetAppDataFolder() + L"log.txt";
-  const bool exists = PathExists(path);
-  WriteTextFile(path, entry, !LogRestarts(exists, exists ? FileSize(path) : 0));
+  const std::wstring path = AppDataFolderPath() + L"log.txt";
+  const std::string bytes = qb::win::ToAnsi(LogEntryText(GeneralDateNow(), message) + L"\r\n");
+  // One opening of the log tells whether it was there and how large it is: a scan writes a
+  // few entries a device, and each opening of a file is a round trip under Wine.
+  bool existed = false;
+  qb::win::FileHandle file = OpenLog(path, existed);
+  LARGE_INTEGER size{};
+  if (!::GetFileSizeEx(file.get(), &size)) RaiseWriteError(path, ::GetLastError());
+  if (!LogRestarts(existed, static_cast<std::uint64_t>(size.QuadPart))) {
+    AppendTo(file.get(), path, bytes);
+    return;
+  }
+  file.reset();
+  ReplaceWithBytes(path, bytes);
 }
 
 std::wstring ReadSetting(const std::wstring& key) {

@@ -78,6 +78,16 @@ TEST_F(FileModule, FirstEntryStartsTheLogWithAnEmptyLine) {
   EXPECT_TRUE(IsEntryOf(all.substr(first.size()), "Done", before2, after2));
 }
 
+TEST_F(FileModule, LogFolderRemovedDuringARunIsMadeAgainByTheNextEntry) {
+  qbp::WriteLog(L"first");
+  ASSERT_TRUE(::DeleteFileA(LogPath().c_str()));
+  ASSERT_TRUE(::RemoveDirectoryA(Folder().c_str()));
+  const std::wstring before = qbp::GeneralDateNow();
+  qbp::WriteLog(L"second");
+  const std::wstring after = qbp::GeneralDateNow();
+  EXPECT_TRUE(IsEntryOf(ReadBytes(LogPath()), "second", before, after));
+}
+
 TEST_F(FileModule, GeneralDateInTheUnitedStatesForm) {
   if (::GetUserDefaultLCID() != 0x0409) GTEST_SKIP() << "user locale " << ::GetUserDefaultLCID();
   const std::wregex form(L"\\d{1,2}/\\d{1,2}/\\d{4} \\d{1,2}:\\d{2}:\\d{2} (AM|PM)");
