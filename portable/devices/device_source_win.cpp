@@ -1,6 +1,7 @@
 #include "portable/devices/device_source_win.h"
 
 #include <algorithm>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -24,10 +25,60 @@ class SystemDeviceList final : public DeviceList {
   bool SelectDevice(std::uint32_t index) override {
     device_ = SP_DEVINFO_DATA{};
     device_.cbSize = sizeof device_;  // 28 bytes in the 32-bit build, 32 in the 64-bit one
+    readAhead_.reset();
     return api_->EnumDeviceInfo(list_, index, &device_) != FALSE;
   }
 
+  // The report asks each property's size first, then reads it: two calls, each a registry
+  // round trip. One call into a buffer of the source's own answers both when the value fits:
+  // the size query gets what a call without a buffer says (the type and the size the data
+  // needs), and the read that follows gets the bytes already read.
   PropertyReply ReadProperty(std::uint32_t code, std::uint32_t bufferSize) override {
+    if (bufferSize == 0) return QuerySize(code);
+    if (readAhead_ && readAhead_->code == code && bufferSize >= readAhead_->reply.requiredSize) {
+      PropertyReply reply = std::move(readAhead_->reply);
+      readAhead_.reset();
+      return reply;
+    }
+    return Call(code, bufferSize);
+  }
+
+  NodeStatus QueryNodeStatus() override {
+    ULONG status = 0;  // preset: some systems report success without writing either
+    ULONG problem = 0;
+    NodeStatus node;
+    node.result = api_->GetDevNodeStatus(&status, &problem, device_.DevInst, 0);
+    node.status = status;
+    node.problem = problem;
+    return node;
+  }
+
+ private:
+  // Large enough for nearly every property; a longer one is asked for its size after all.
+  static constexpr std::uint32_t kReadAheadSize = 1024;
+
+  struct ReadAhead {
+    std::uint32_t code;
+    PropertyReply reply;  // the successful read
+  };
+
+  PropertyReply QuerySize(std::uint32_t code) {
+    PropertyReply read = Call(code, kReadAheadSize);
+    readAhead_.reset();
+    // Nothing to read (the data needs no byte), or no data at all: as a size query says.
+    if (!read.succeeded || read.requiredSize == 0) {
+      read.bytes.clear();
+      return read;
+    }
+    PropertyReply size;
+    size.lastError = ERROR_INSUFFICIENT_BUFFER;
+    size.type = read.type;
+    size.requiredSize = read.requiredSize;
+    readAhead_ = ReadAhead{code, std::move(read)};
+    return size;
+  }
+
+  PropertyReply Call(std::uint32_t code, std::uint32_t bufferSize) {
     std::string buffer(bufferSize, '\0');
     DWORD type = 0;
     DWORD required = 0;
@@ -47,20 +98,10 @@ class SystemDeviceList final : public DeviceList {
     return reply;
   }
 
-  NodeStatus QueryNodeStatus() override {
-    ULONG status = 0;  // preset: some systems report success without writing either
-    ULONG problem = 0;
-    NodeStatus node;
-    node.result = api_->GetDevNodeStatus(&status, &problem, device_.DevInst, 0);
-    node.status = status;
-    node.problem = problem;
-    return node;
-  }
-
- private:
   std::shared_ptr<const SetupApi> api_;
   HDEVINFO list_;
   SP_DEVINFO_DATA device_{};
+  std::optional<ReadAhead> readAhead_;  // the current device's property read with its size
 };
 
 }  // namespace

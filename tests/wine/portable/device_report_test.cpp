@@ -134,6 +134,44 @@ TEST_F(PortableDeviceReport, RealWalkGivesTheRecordAndTraceOfATestDevice) {
   EXPECT_GE(count, 1u);
 }
 
+// Property values around the size the device source reads at once: each comes whole, whether
+// one call or the size query and a read fetched it.
+TEST_F(PortableDeviceReport, PropertiesShortAndLongerThanOneReadComeWhole) {
+  struct Case {
+    const char* label;
+    std::size_t idCount;  // hardware IDs of 60 characters: 61 bytes each with the NUL
+  };
+  const Case cases[] = {{"one", 1}, {"just_under", 16}, {"just_over", 17}, {"long", 60}};
+  for (const Case& c : cases) {
+    TestDevice device;
+    device.friendlyName = std::string("Sized_") + c.label + "_" + UniqueName(c.label);
+    device.description = std::string(1500, 'd');  // read only when the name is empty
+    for (std::size_t i = 0; i < c.idCount; ++i) {
+      std::string id = "QBTEST\\SIZED_" + std::to_string(i) + "_";
+      id.resize(60, static_cast<char>('A' + i % 26));
+      device.hardwareIds.push_back(id);
+    }
+    device.compatibleIds = {std::string(1100, 'c')};
+    Add(device, c.label);
+  }
+  const std::wstring report = Report();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::wstring ids;
+    for (std::size_t i = 0; i < c.idCount; ++i) {
+      std::string id = "QBTEST\\SIZED_" + std::to_string(i) + "_";
+      id.resize(60, static_cast<char>('A' + i % 26));
+      ids += Wide(id) + L",";
+    }
+    const std::wstring name = Wide(std::string("Sized_") + c.label + "_" + UniqueName(c.label));
+    const std::wstring record = RecordNamed(report, name);
+    EXPECT_NE(record.find(L"[;]" + ids + L"[;]" + std::wstring(1100, L'c') + L",[;]"),
+              std::wstring::npos)
+        << std::string(record.begin(), record.end()).substr(0, 300);
+  }
+  EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(PortableDeviceReport, NumberValueSecondControlSetNoDriverNoIdsAndNoName) {
   // A driver value stored as a number comes back in decimal.
   TestDevice numbered;
