@@ -5,8 +5,8 @@
 //
 // For each value it times AppendTrace of "sDriverVersion: " + the value into a fresh box made
 // like the main form's trace box (multi-line, both scroll bars, outside the client area of a
-// shown form), then AppendTrace of the short line that follows it in a scan, then the first
-// read of the box's text, which hands the waiting lines to the box. It then times the
+// shown form), then AppendTrace of the short line that follows it in a scan, then a read of the
+// box's text, then its line count, which hands the waiting lines to the box. It then times the
 // step of the box's line layout that costs: the text box measures every changed line with
 // Uniscribe, whose itemizing runs the bidirectional algorithm over the whole line. The same
 // itemizing without that pass is timed beside it.
@@ -78,12 +78,14 @@ void TimeAppends(const char* kind, std::size_t length, HFONT font) {
   const std::wstring line = L"sDriverVersion: " + Value(kind, length);
   const double append = Milliseconds([&] { box.AppendTrace(line); });
   const double next = Milliseconds([&] { box.AppendTrace(L"sDriverDate: 6-21-2006"); });
-  // The first read hands the waiting lines to the text box, which lays them out.
+  // A line count is the first use of the box that hands it the waiting lines, which it then
+  // lays out; reading its text does not.
   int length_read = 0;
   const double read = Milliseconds([&] { length_read = ::GetWindowTextLengthW(trace.box); });
+  const double handOver = Milliseconds([&] { ::SendMessageW(trace.box, EM_GETLINECOUNT, 0, 0); });
   const int expected = static_cast<int>(7 + 2 + line.size() + 2 + 22);
-  std::printf("%-14s %7zu %12.1f %12.1f %12.0f %s\n", kind, length, append, next, read,
-              length_read == expected ? "" : "TEXT LENGTH WRONG");
+  std::printf("%-14s %7zu %12.1f %12.1f %12.1f %12.0f %s\n", kind, length, append, next, read,
+              handOver, length_read == expected ? "" : "TEXT LENGTH WRONG");
 }
 
 // Itemizes the line as the box's layout does (with a control and a state, which runs the
@@ -114,8 +116,8 @@ int main(int argc, char** argv) {
   qb::win::GdiObject font = qbp::MakeFormFont("MS Sans Serif", 8.25);
 
   std::printf("AppendTrace into the trace box, milliseconds\n");
-  std::printf("%-14s %7s %12s %12s %12s\n", "value", "length", "value line", "next line",
-              "first read");
+  std::printf("%-14s %7s %12s %12s %12s %12s\n", "value", "length", "value line", "next line",
+              "text read", "line count");
   for (const char* kind : kinds)
     for (std::size_t length : lengths) {
       TimeAppends(kind, length, qbp::FontOf(font));

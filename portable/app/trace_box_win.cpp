@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "portable/support/pending_messages_win.h"
@@ -16,7 +17,7 @@ constexpr UINT_PTR kSubclassId = 0x7154;  // this class's place in the box's sub
 
 TraceBox::TraceBox(HWND textBox) : box_(textBox) {
   // 0 lifts the limit (30000 characters by default for a multi-line box).
-  ::SendMessageA(box_, EM_SETLIMITTEXT, 0, 0);
+  ::SendMessageW(box_, EM_SETLIMITTEXT, 0, 0);
   ::SetWindowSubclass(box_, BoxMessage, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
 }
 
@@ -40,19 +41,46 @@ void TraceBox::GiveLinesToBox() {
   ::SendMessageA(box_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(lines.c_str()));
 }
 
+LRESULT TraceBox::TextLength(bool wide) {
+  const LRESULT own = ::DefSubclassProc(box_, WM_GETTEXTLENGTH, 0, 0);
+  return own + static_cast<LRESULT>(wide ? qb::win::FromAnsi(waiting_).size() : waiting_.size());
+}
+
+// WM_GETTEXT: the box's text and then the waiting lines, cut to the capacity, which holds the
+// closing NUL too.
+template <typename Char>
+LRESULT TraceBox::CopyText(std::size_t capacity, Char* buffer, const std::basic_string<Char>& lines) {
+  if (capacity == 0 || !buffer) return 0;
+  const auto own = std::min(capacity - 1, static_cast<std::size_t>(::DefSubclassProc(
+                                              box_, WM_GETTEXT, capacity,
+                                              reinterpret_cast<LPARAM>(buffer))));
+  const std::size_t more = std::min(lines.size(), capacity - 1 - own);
+  std::copy_n(lines.data(), more, buffer + own);
+  buffer[own + more] = Char();
+  return static_cast<LRESULT>(own + more);
+}
+
 LRESULT CALLBACK TraceBox::BoxMessage(HWND box, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
                                       DWORD_PTR self) {
   auto& trace = *reinterpret_cast<TraceBox*>(self);
+  // Text messages come in the box's own form: wide for a Unicode window, else ANSI.
+  const bool wide = ::IsWindowUnicode(box) != FALSE;
   switch (msg) {
+    case WM_GETTEXTLENGTH:
+      return trace.TextLength(wide);
+    case WM_GETTEXT:
+      if (wide)
+        return trace.CopyText(static_cast<std::size_t>(wp), reinterpret_cast<wchar_t*>(lp),
+                              qb::win::FromAnsi(trace.waiting_));
+      return trace.CopyText(static_cast<std::size_t>(wp), reinterpret_cast<char*>(lp),
+                            trace.waiting_);
+    case WM_SETTEXT:  // a new text replaces the waiting lines too
     case WM_DESTROY:  // the text goes with the box
       trace.waiting_.clear();
       break;
     case WM_NCDESTROY:
       ::RemoveWindowSubclass(box, BoxMessage, kSubclassId);
       trace.box_ = nullptr;
-      break;
-    case WM_SETTEXT:  // a new text replaces the lines too
-      trace.waiting_.clear();
       break;
     default:
       trace.GiveLinesToBox();

@@ -97,19 +97,50 @@ TEST_F(Trace, EachLineIsAddedAtTheEndAfterALineBreak) {
   EXPECT_EQ(counts.setText, 0);
 }
 
-TEST_F(Trace, LinesWaitUntilTheBoxIsUsedThenArriveTogether) {
-  // A line costs the box nothing while nobody looks at it...
-  for (int i = 0; i < 50; ++i) Append(L"sDriverVersion: 1.2.3." + std::to_wstring(i));
+TEST_F(Trace, LinesAreReadWithoutTheBoxAndReachItWhenItIsUsedOtherwise) {
+  // A line costs the box nothing while nobody looks at it, and reading the text lays out
+  // nothing either...
+  std::wstring expected = L"Text1\r\n";
+  for (int i = 0; i < 50; ++i) {
+    Append(L"sDriverVersion: 1.2.3." + std::to_wstring(i));
+    expected += L"\r\nsDriverVersion: 1.2.3." + std::to_wstring(i);
+  }
+  EXPECT_EQ(Text(), expected);
+  EXPECT_EQ(::GetWindowTextLengthA(box), static_cast<int>(expected.size()));
   EXPECT_EQ(counts.replaceSel, 0);
-  // ...and whatever reaches the box first finds them all: here a line count, then the text.
+  // ...while anything else that reaches it (here a line count) finds every line there.
   EXPECT_EQ(::SendMessageW(box, EM_GETLINECOUNT, 0, 0), 52);
   EXPECT_EQ(counts.replaceSel, 1);
-  std::wstring expected = L"Text1\r\n";
-  for (int i = 0; i < 50; ++i) expected += L"\r\nsDriverVersion: 1.2.3." + std::to_wstring(i);
   EXPECT_EQ(Text(), expected);
   Append(L"ErrorCode:0");
   EXPECT_EQ(Text(), expected + L"\r\nErrorCode:0");
-  EXPECT_EQ(counts.replaceSel, 2);
+  EXPECT_EQ(counts.replaceSel, 1);
+}
+
+TEST_F(Trace, ShortBuffersGetTheFirstCharactersOfTheWholeText) {
+  Append(L"abc");
+  Append(L"def");
+  const std::wstring whole = L"Text1\r\n\r\nabc\r\ndef";
+  for (std::size_t capacity : {1u, 4u, 8u, 11u, 14u, 40u}) {
+    std::wstring buffer(capacity, L'#');
+    const int copied = ::GetWindowTextW(box, buffer.data(), static_cast<int>(capacity));
+    const std::size_t expected = std::min(whole.size(), capacity - 1);
+    EXPECT_EQ(copied, static_cast<int>(expected)) << capacity;
+    EXPECT_EQ(buffer.substr(0, expected), whole.substr(0, expected)) << capacity;
+    EXPECT_EQ(buffer[expected], L'\0') << capacity;
+  }
+  char ansi[8] = {};
+  EXPECT_EQ(::GetWindowTextA(box, ansi, sizeof ansi), 7);
+  EXPECT_STREQ(ansi, "Text1\r\n");
+}
+
+TEST_F(Trace, AVeryLongNumberLineIsReadBackWithoutLayingItOut) {
+  std::wstring value;
+  for (int i = 0; value.size() < 70000; ++i) value += {static_cast<wchar_t>(L'0' + i % 10), L'.'};
+  Append(L"sDriverVersion: " + value);
+  Append(L"sDriverDate: 6-21-2006");
+  EXPECT_EQ(Text(), L"Text1\r\n\r\nsDriverVersion: " + value + L"\r\nsDriverDate: 6-21-2006");
+  EXPECT_EQ(counts.replaceSel, 0);
 }
 
 TEST_F(Trace, NewTextReplacesTheWaitingLinesToo) {
