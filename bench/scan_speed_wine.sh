@@ -303,8 +303,12 @@ bench_prefix() {
 
 # --- all counts, then the table -------------------------------------------------------------------
 
-printf 'Timing %s (%s) with devices: %s; runs: main %s, portable %s\n' "$bin" \
-  "$(pe_machine "${programs[0]}")" "$devices" "$runs" "$portable_runs" >&2
+plan=""
+for e in $editions; do
+  [ "$e" = main ] && plan+=", main: $runs runs" || plan+=", portable: $portable_runs runs"
+done
+printf 'Timing %s (%s) with devices: %s%s\n' "$bin" "$(pe_machine "${programs[0]}")" \
+  "$devices" "$plan" >&2
 failed=""
 for n in $devices; do
   todo=""
