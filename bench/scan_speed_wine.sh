@@ -211,17 +211,23 @@ measure() {
     [ -n "$seen" ] && [ -s "$QB_P_BROWSED" ] && break
     [ -n "$seen" ] && [ "$(seconds_between "$seen" "$(now)" | tr -d .)" -ge 200 ] && break
     kill -0 "$pid" 2>/dev/null || { status=failed; break; }
-    [ "$SECONDS" -lt "$deadline" ] || { status=timeout; break; }
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      status=timeout
+      prog1=$(cpu_ticks "$pid") ws1=$(cpu_ticks "$wineserver") x1=$(cpu_ticks "$QB_XVFB_PID")
+      break
+    fi
     sleep 0.05
   done
 
   local took="" prog="" ws="" xvfb="" listed="" note=""
-  if [ "$status" = ok ]; then
-    took=$(seconds_between "$clicked" "$(stat -c %.9Y "$page")")
-    cp "$page" "$QB_TEST_DIR/page.html"
+  if [ "$status" != failed ]; then  # until the page, or until the time ran out
     prog=$(ticks_as_seconds $((prog1 - prog0)))
     ws=$(ticks_as_seconds $((ws1 - ws0)))
     xvfb=$(ticks_as_seconds $((x1 - x0)))
+  fi
+  if [ "$status" = ok ]; then
+    took=$(seconds_between "$clicked" "$(stat -c %.9Y "$page")")
+    cp "$page" "$QB_TEST_DIR/page.html"
     qb_until 30 test -s "$QB_P_BROWSED" || true  # the scan's last step, before the window closes
     end_program "$pid" "$caption"
     # A scan that left devices out would look fast: the page must list every present one.
@@ -233,9 +239,14 @@ measure() {
   else
     kill "$pid" 2>/dev/null || true
     qb_wait_exit "$pid" 20 || true
-    printf '  N=%s %-8s round %s: %s (limit %s s)\n' "$count" "$edition" "$round" \
-      "$([ "$status" = timeout ] && echo "timed out" || echo "the program ended without a page")" \
-      "$limit" >&2
+    if [ "$status" = timeout ]; then
+      printf '  N=%s %-8s round %s: timed out (> %s s)   CPU until then: program %s s, ' \
+        "$count" "$edition" "$round" "$limit" "$prog" >&2
+      printf 'wineserver %s s, Xvfb %s s\n' "$ws" "$xvfb" >&2
+    else
+      printf '  N=%s %-8s round %s: the program ended without a page\n' \
+        "$count" "$edition" "$round" >&2
+    fi
   fi
   printf 'run\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$count" "$edition" "$round" \
     "$status" "$took" "$prog" "$ws" "$xvfb" "$startup" "$limit" "$listed" >>"$results"
@@ -305,7 +316,7 @@ bench_prefix() {
 
 plan=""
 for e in $editions; do
-  [ "$e" = main ] && plan+=", main: $runs runs" || plan+=", portable: $portable_runs runs"
+  [ "$e" = main ] && plan+="; main: best of $runs" || plan+="; portable: best of $portable_runs"
 done
 printf 'Timing %s (%s) with devices: %s%s\n' "$bin" "$(pe_machine "${programs[0]}")" \
   "$devices" "$plan" >&2
@@ -426,7 +437,8 @@ for (n, edition), done in sorted(runs.items()):
                      "" if listed == str(want) else
                      "   THE PAGE LISTS %s DEVICES, NOT %d" % (listed, want)))
         elif status == "timeout":
-            print("  %6d %-8s round %s: timed out (> %s s)" % (n, edition, round_, limit))
+            print("  %6d %-8s round %s: timed out (> %s s)   CPU %7s / %6s / %6s until then"
+                  % (n, edition, round_, limit, prog, ws, xvfb))
         else:
             print("  %6d %-8s round %s: the program ended without a page" % (n, edition, round_))
 print()
