@@ -1,13 +1,25 @@
 // Arranges test devices for the GUI and end-to-end tests:
 //   qb_test_devices add <instance-suffix> <friendly name> <hwid1,hwid2,...> [driver-key] [infpath]
 //   qb_test_devices remove <instance-suffix>
+//   qb_test_devices bulk <prefix> <count> [infpath]
+//       adds count devices ROOT\QBTEST\<prefix>00000, <prefix>00001, ... in one process, each
+//       as `add` makes one, with a driver key below a class of the tool's own; prints how long
+//       it took (about 1 to 2 ms a device under Wine)
+//   qb_test_devices bulk-remove <prefix>
+//       removes every ROOT\QBTEST\<prefix>NNNNN device and its driver key; prints how many
+//       and how long it took (Wine's SetupDiRemoveDevice takes about 20 ms a device)
+//   qb_test_devices count
+//       prints how many devices SetupAPI lists as present (those a scan takes an inventory of)
 //   qb_test_devices values <driver-key> <type> <DriverVersion> <DriverDate> <ProviderName>
 //                          <InfPath> <MatchingDeviceID>
 //       (re)writes the five driver values, each of the registry type given by its name
 //       (REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ, REG_DWORD, REG_QWORD, REG_BINARY, REG_NONE,
 //       REG_DWORD_BIG_ENDIAN); each data argument is read as ValueData says
-// Prints nothing on success; an error text and exit code 1 on failure.
+// add, remove and values print nothing on success; every command prints an error text and
+// exits with code 1 on failure.
 #include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -43,14 +55,8 @@ void WriteDriverValues(const std::string& driverKey, const std::string& infPath,
   qb::test::SetStringValue(key.get(), "MatchingDeviceID", matchingId);
 }
 
-void Add(int argc, char** argv) {
-  qb::test::TestDevice device;
-  device.instanceSuffix = argv[2];
-  device.friendlyName = argv[3];
-  device.hardwareIds = SplitCommaList(argv[4]);
-  if (device.hardwareIds.empty()) throw std::runtime_error("no hardware id given");
-  if (argc > 5) device.driverKey = argv[5];
-  const std::string infPath = argc > 6 ? argv[6] : "qbtest.inf";
+// Registers the device and, when it has a driver key, writes the key's five values.
+void AddWithDriver(const qb::test::TestDevice& device, const std::string& infPath) {
   qb::test::AddTestDevice(device);
   if (device.driverKey.empty()) return;
   try {
@@ -60,6 +66,16 @@ void Add(int argc, char** argv) {
     qb::test::RemoveDriverKey(kControlSet, device.driverKey);
     throw;
   }
+}
+
+void Add(int argc, char** argv) {
+  qb::test::TestDevice device;
+  device.instanceSuffix = argv[2];
+  device.friendlyName = argv[3];
+  device.hardwareIds = SplitCommaList(argv[4]);
+  if (device.hardwareIds.empty()) throw std::runtime_error("no hardware id given");
+  if (argc > 5) device.driverKey = argv[5];
+  AddWithDriver(device, argc > 6 ? argv[6] : "qbtest.inf");
 }
 
 struct NamedType {
@@ -161,11 +177,115 @@ void Remove(const std::string& suffix) {
   qb::test::RemoveDriverKey(kControlSet, driverKey);
 }
 
+// --- many devices at once, for benchmarks ----------------------------------------------------
+
+// The class of the bulk devices' driver keys: none of Wine's own devices uses it, so the keys
+// never meet a real driver key.
+constexpr const char* kBulkDriverClass = "{51e0b7a4-6c2d-4e8f-9a31-7b5c0d2e4f68}";
+constexpr int kBulkDigits = 5;
+constexpr int kBulkMaxCount = 99999;
+
+std::string BulkSuffix(const std::string& prefix, int index) {
+  char digits[kBulkDigits + 1];
+  std::snprintf(digits, sizeof digits, "%0*d", kBulkDigits, index);
+  return prefix + digits;
+}
+
+void CheckBulkPrefix(const std::string& prefix) {
+  if (prefix.find_first_of("\\/ ") != std::string::npos)
+    throw std::runtime_error("the prefix may hold no backslash, slash or space: " + prefix);
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void AddBulk(const std::string& prefix, const std::string& countText, const std::string& infPath) {
+  CheckBulkPrefix(prefix);
+  const std::uint64_t count = Number(countText);
+  if (count < 1 || count > kBulkMaxCount)
+    throw std::runtime_error("count must be 1 to 99999, got " + countText);
+  const auto started = std::chrono::steady_clock::now();
+  for (int i = 0; i < static_cast<int>(count); ++i) {
+    qb::test::TestDevice device;
+    device.instanceSuffix = BulkSuffix(prefix, i);
+    device.friendlyName = "Quillborne Bulk Device " + device.instanceSuffix;
+    device.hardwareIds = {"ROOT\\QBBULK_" + device.instanceSuffix};
+    device.driverKey = std::string(kBulkDriverClass) + "\\" + device.instanceSuffix;
+    try {
+      AddWithDriver(device, infPath);
+    } catch (const std::exception& error) {
+      throw std::runtime_error(std::to_string(i) + " of " + countText +
+                               " devices made, then " + error.what());
+    }
+  }
+  const double seconds = SecondsSince(started);
+  std::printf("added %d devices in %.1f s (%.2f ms a device)\n", static_cast<int>(count), seconds,
+              1000.0 * seconds / static_cast<double>(count));
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// Whether the instance id is ROOT\QBTEST\<prefix>NNNNN (the prefix in any case).
+bool IsBulkDevice(const std::string& instanceId, const std::string& prefix) {
+  const std::string wanted = Upper(qb::test::TestDeviceInstanceId(prefix));
+  const std::string id = Upper(instanceId);
+  return id.size() == wanted.size() + kBulkDigits && id.compare(0, wanted.size(), wanted) == 0 &&
+         id.find_first_not_of("0123456789", wanted.size()) == std::string::npos;
+}
+
+// Removes every registered device ROOT\QBTEST\<prefix>NNNNN, present or not, and its driver
+// key, all through one device list (a list per device takes about twice as long under Wine).
+void RemoveBulk(const std::string& prefix) {
+  CheckBulkPrefix(prefix);
+  const auto started = std::chrono::steady_clock::now();
+  qb::test::detail::DeviceList list(
+      ::SetupDiGetClassDevsA(nullptr, "ROOT", nullptr, DIGCF_ALLCLASSES));
+  if (!list) qb::win::ThrowLastError("SetupDiGetClassDevsA ROOT");
+  int removed = 0;
+  SP_DEVINFO_DATA device = {};
+  device.cbSize = sizeof device;
+  for (DWORD i = 0; ::SetupDiEnumDeviceInfo(list.get(), i, &device); ++i) {
+    char id[512] = {};
+    if (!::SetupDiGetDeviceInstanceIdA(list.get(), &device, id, sizeof id - 1, nullptr) ||
+        !IsBulkDevice(id, prefix))
+      continue;
+    char driverKey[512] = {};
+    if (!::SetupDiGetDeviceRegistryPropertyA(list.get(), &device, SPDRP_DRIVER, nullptr,
+                                             reinterpret_cast<BYTE*>(driverKey),
+                                             sizeof driverKey - 1, nullptr))
+      driverKey[0] = '\0';
+    if (!::SetupDiRemoveDevice(list.get(), &device))
+      qb::win::ThrowLastError(std::string("SetupDiRemoveDevice ") + id);
+    qb::test::RemoveDriverKey(kControlSet, driverKey);
+    ++removed;
+  }
+  std::printf("removed %d devices in %.1f s\n", removed, SecondsSince(started));
+}
+
+// Present devices of every class, as the scans list them.
+int CountPresentDevices() {
+  qb::test::detail::DeviceList list(
+      ::SetupDiGetClassDevsA(nullptr, nullptr, nullptr, DIGCF_PRESENT | DIGCF_ALLCLASSES));
+  if (!list) qb::win::ThrowLastError("SetupDiGetClassDevsA");
+  SP_DEVINFO_DATA device = {};
+  device.cbSize = sizeof device;
+  DWORD count = 0;
+  while (::SetupDiEnumDeviceInfo(list.get(), count, &device)) ++count;
+  return static_cast<int>(count);
+}
+
 int Usage() {
   std::fputs(
       "usage: qb_test_devices add <instance-suffix> <friendly name> <hwid1,hwid2,...> "
       "[driver-key] [infpath]\n"
       "       qb_test_devices remove <instance-suffix>\n"
+      "       qb_test_devices bulk <prefix> <count> [infpath]\n"
+      "       qb_test_devices bulk-remove <prefix>\n"
+      "       qb_test_devices count\n"
       "       qb_test_devices values <driver-key> <type> <DriverVersion> <DriverDate> "
       "<ProviderName> <InfPath> <MatchingDeviceID>\n",
       stderr);
@@ -181,6 +301,12 @@ int main(int argc, char** argv) {
       Add(argc, argv);
     } else if (command == "remove" && argc == 3) {
       Remove(argv[2]);
+    } else if (command == "bulk" && (argc == 4 || argc == 5)) {
+      AddBulk(argv[2], argv[3], argc > 4 ? argv[4] : "qbtest.inf");
+    } else if (command == "bulk-remove" && argc == 3) {
+      RemoveBulk(argv[2]);
+    } else if (command == "count" && argc == 2) {
+      std::printf("%d\n", CountPresentDevices());
     } else if (command == "values" && argc == 9) {
       WriteTypedValues(argv);
     } else {
