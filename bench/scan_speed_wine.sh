@@ -22,6 +22,9 @@
 #   --timeout T     seconds a run may take from the click; a slower run is reported as timed
 #                   out, and that edition is not run again at this or a larger device count
 #   --results FILE  also writes every run as a tab-separated line
+#   --long-value L  then, in the same prefix, times each edition again, taking turns: a run as
+#                   before and a run with one more device whose DriverVersion is L digits and
+#                   dots; prints what that one value adds
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -34,6 +37,8 @@ editions="main portable"
 bin="$repo/build/win64"
 tools=""
 results_copy=""
+long_value=""
+QB_LONG_CLASS="{4d36e97d-e325-11ce-bfc1-08002be10318}"  # the System class
 
 usage() {
   sed -n '2,/^set -euo/p' "${BASH_SOURCE[0]}" | sed '$d' | sed 's/^# \{0,1\}//' >&2
@@ -53,6 +58,7 @@ while [ $# -gt 0 ]; do
     --timeout) timeout=$2 ;;
     --portable-timeout) portable_timeout=$2 ;;
     --editions) editions=$2 ;;
+    --long-value) long_value=$2 ;;
     --bin) bin=$(cd "$2" && pwd) ;;
     --tools) tools=$(cd "$2" && pwd) ;;
     --results) results_copy=$2 ;;
@@ -69,6 +75,7 @@ fi
 positive --runs "$runs"
 positive --portable-runs "$portable_runs"
 positive --timeout "$timeout"
+[ -z "$long_value" ] || positive --long-value "$long_value"
 positive --portable-timeout "$portable_timeout"
 for n in $devices; do positive --devices "$n"; done
 devices=$(printf '%s\n' $devices | sort -n -u | tr '\n' ' ')
@@ -252,6 +259,39 @@ measure() {
     "$status" "$took" "$prog" "$ws" "$xvfb" "$startup" "$limit" "$listed" >>"$results"
 }
 
+# long_rounds <editions...>: each edition in turn, a run as before and a run with one device
+# more, whose DriverVersion is $long_value digits and dots; then the best of each and the
+# difference. These runs are kept apart from the table's ("long" lines in the results).
+long_rounds() {
+  local key="$QB_LONG_CLASS\\9999" edition round best_plain best_long
+  for ((round = 1; round <= runs; round++)); do
+    for edition in "$@"; do
+      measure "$edition" "P$round" "$timeout"
+      sed -i '$ s/^run\t/long\t/' "$results"
+      wine "$tools/qb_test_devices.exe" add QBLONG "Long Version Device" 'ROOT\QBLONG' "$key" \
+        >/dev/null 2>&1 || qb_fail "could not add the long-value device"
+      wine "$tools/qb_test_devices.exe" values "$key" REG_SZ "long:$long_value:1." 1-15-2024 \
+        "Quillborne Test" qbtest.inf 'ROOT\QBLONG' >/dev/null 2>&1 ||
+        qb_fail "could not write the long DriverVersion"
+      total=$((total + 1))
+      measure "$edition" "L$round" "$timeout"
+      sed -i '$ s/^run\t/long\t/' "$results"
+      wine "$tools/qb_test_devices.exe" remove QBLONG >/dev/null 2>&1 ||
+        qb_fail "could not remove the long-value device"
+      total=$((total - 1))
+    done
+  done
+  for edition in "$@"; do
+    best_plain=$(awk -F'\t' -v n="$count" -v e="$edition" '$1 == "long" && $2 == n && $3 == e &&
+      $4 ~ /^P/ && $5 == "ok" { if (b == "" || $6 < b) b = $6 } END { print b }' "$results")
+    best_long=$(awk -F'\t' -v n="$count" -v e="$edition" '$1 == "long" && $2 == n && $3 == e &&
+      $4 ~ /^L/ && $5 == "ok" { if (b == "" || $6 < b) b = $6 } END { print b }' "$results")
+    printf 'N=%s %-8s with a %s-character DriverVersion: %s s, without: %s s, it adds %s s\n' \
+      "$count" "$edition" "$long_value" "${best_long:-?}" "${best_plain:-?}" \
+      "$(awk -v a="${best_plain:-0}" -v b="${best_long:-0}" 'BEGIN { printf "%.2f", b - a }')" >&2
+  done
+}
+
 # bench_prefix <N> <editions...>: a prefix with N extra devices, then the runs of each edition.
 bench_prefix() {
   count=$1
@@ -310,6 +350,7 @@ bench_prefix() {
       measure "$edition" "$round" "$limit"
     done
   done
+  [ -z "$long_value" ] || long_rounds "$@"
 }
 
 # --- all counts, then the table -------------------------------------------------------------------

@@ -43,7 +43,10 @@ qb_start_env() {
   # Wine draws its own frames: windows close at once and the X window is the whole window.
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
   . "$(dirname "${BASH_SOURCE[0]}")/prefix-fonts.sh" && qb_prepare_prefix_fonts
-  # Keep one wineserver alive for the whole run, so no test pays for a cold start.
+  # Keep one wineserver alive for the whole run, so no test pays for a cold start. The server the
+  # set-up used must end first: a second one is refused while it runs, and it would end by
+  # itself 3 s after its last program.
+  wineserver -w
   wineserver -p >/dev/null 2>&1 || true
   wine cmd /c exit >/dev/null 2>&1
 }
