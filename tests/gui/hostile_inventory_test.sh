@@ -186,8 +186,7 @@ qb_close_title "$QB_P_CAPTION"
 qb_wait_exit "$QB_PID" 20 || qb_fail "the portable edition did not end after its window closed"
 
 # --- the portable edition again: only the legacy log, exactly at the limit, without a CR LF ------
-# The very long values are left out of this scan: their trace lines alone cost half a minute
-# under Wine, and the device rows are checked already.
+# The very long values are left out of this scan: the device rows are checked already.
 wine "$QB_BIN/qb_test_devices.exe" remove QBH_LONG >/dev/null 2>&1 || qb_fail "could not remove QBH_LONG"
 rm -f "$dev_log" "$app_log"
 write_log "$legacy_log" 3145728 '>>> no line break here\r but a lone CR, and a lone LF\n'
