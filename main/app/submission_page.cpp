@@ -1,10 +1,11 @@
 #include "main/app/submission_page.h"
 
-#include <array>
 #include <cctype>
 #include <cstddef>
+#include <vector>
 
 #include "build_settings.h"
+#include "shared/page_engine.h"
 
 namespace qb {
 
@@ -145,39 +146,11 @@ std::string TemplateTail() {
   return JoinLines(lines);
 }
 
-struct Placeholder {
-  const char* name;
-  std::string PageValues::*value;
-};
-
-// In the order the page is filled; the order matters only to readers, since values are never
-// searched again.
-const std::array<Placeholder, 9> kPlaceholders = {{
-    {"[version]", &PageValues::version},
-    {"[portable]", &PageValues::portable},
-    {"[email]", &PageValues::email},
-    {"[password]", &PageValues::password},
-    {"[drivers]", &PageValues::drivers},
-    {"[scanid]", &PageValues::scanid},
-    {"[proc]", &PageValues::proc},
-    {"[hwid]", &PageValues::hwid},
-    {"[setup_api_log]", &PageValues::setup_api_log},
-}};
-
-bool MatchesAt(const std::string& text, std::size_t at, const std::string& word) {
-  if (text.size() - at < word.size()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    const auto a = static_cast<unsigned char>(text[at + i]);
-    const auto b = static_cast<unsigned char>(word[i]);
-    if (std::tolower(a) != std::tolower(b)) return false;
-  }
-  return true;
-}
-
-const Placeholder* PlaceholderAt(const std::string& text, std::size_t at) {
-  for (const Placeholder& p : kPlaceholders)
-    if (MatchesAt(text, at, p.name)) return &p;
-  return nullptr;
+// How the page is filled: the names are matched without regard to case.
+std::vector<page::Placeholder<char>> Placeholders(const PageValues& v) {
+  return {{"version", v.version},   {"portable", v.portable}, {"email", v.email},
+          {"password", v.password}, {"drivers", v.drivers},   {"scanid", v.scanid},
+          {"proc", v.proc},         {"hwid", v.hwid},         {"setup_api_log", v.setup_api_log}};
 }
 
 }  // namespace
@@ -197,41 +170,11 @@ std::string PageTemplate(const std::string& serviceBaseAddress) {
 
 std::string DefaultPageTemplate() { return PageTemplate(QB_SERVICE_BASE_ADDRESS); }
 
-std::string HtmlEscape(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
+std::string HtmlEscape(const std::string& text) { return page::HtmlEscape<char>(text); }
 
 std::string FillPage(const std::string& templ, const PageValues& values) {
-  std::string page;
-  page.reserve(templ.size() + values.drivers.size() + values.proc.size() + 256);
-  std::size_t at = 0;
-  while (at < templ.size()) {
-    const std::size_t open = templ.find('[', at);
-    if (open == std::string::npos) {
-      page.append(templ, at, std::string::npos);
-      break;
-    }
-    page.append(templ, at, open - at);
-    if (const Placeholder* p = PlaceholderAt(templ, open)) {
-      page += HtmlEscape(values.*(p->value));
-      at = open + std::char_traits<char>::length(p->name);
-    } else {
-      page += '[';
-      at = open + 1;
-    }
-  }
-  return page;
+  return page::FillPlaceholders<char>(templ, Placeholders(values),
+                                      page::NameCase::kIgnoreAsciiCase);
 }
 
 DriversPayload BuildDriversPayload(const std::string& report, const TextTransform& encrypt,

@@ -1,9 +1,10 @@
 #include "portable/app/submission_page.h"
 
-#include <array>
 #include <cstddef>
+#include <vector>
 
 #include "build_settings.h"
+#include "shared/page_engine.h"
 
 namespace qbp {
 namespace {
@@ -127,29 +128,13 @@ std::wstring HiddenLayerAndFormEnd() {
   return JoinLines(lines);
 }
 
-struct Placeholder {
-  const wchar_t* name;
-  std::wstring PortablePageValues::*value;
-};
-
-// In the order of the fill. The fill runs once over the template, so the order only decides
-// which producer is asked first (CollectPortablePageValues), never what a value turns into.
-const std::array<Placeholder, 9> kPlaceholders = {{
-    {L"[version]", &PortablePageValues::version},
-    {L"[portable]", &PortablePageValues::portable},
-    {L"[email]", &PortablePageValues::email},
-    {L"[password]", &PortablePageValues::password},
-    {L"[drivers]", &PortablePageValues::drivers},
-    {L"[hwid]", &PortablePageValues::hwid},
-    {L"[scanid]", &PortablePageValues::scanid},
-    {L"[setup_api_log]", &PortablePageValues::setup_api_log},
-    {L"[proc]", &PortablePageValues::proc},
-}};
-
-const Placeholder* PlaceholderAt(const std::wstring& text, std::size_t at) {
-  for (const Placeholder& p : kPlaceholders)
-    if (text.compare(at, std::char_traits<wchar_t>::length(p.name), p.name) == 0) return &p;
-  return nullptr;
+// How the page is filled: the names are matched exactly.
+std::vector<qb::page::Placeholder<wchar_t>> Placeholders(const PortablePageValues& v) {
+  return {{L"version", v.version}, {L"portable", v.portable},
+          {L"email", v.email},     {L"password", v.password},
+          {L"drivers", v.drivers}, {L"hwid", v.hwid},
+          {L"scanid", v.scanid},   {L"setup_api_log", v.setup_api_log},
+          {L"proc", v.proc}};
 }
 
 std::wstring Widen(const char* ascii) {
@@ -180,42 +165,11 @@ std::wstring ServiceBaseAddress() { return Widen(QB_SERVICE_BASE_ADDRESS); }
 
 std::wstring DefaultPageTemplate() { return PageTemplate(ServiceBaseAddress()); }
 
-std::wstring HtmlEscape(const std::wstring& text) {
-  std::wstring out;
-  out.reserve(text.size());
-  for (wchar_t c : text) {
-    switch (c) {
-      case L'&': out += L"&amp;"; break;
-      case L'<': out += L"&lt;"; break;
-      case L'>': out += L"&gt;"; break;
-      case L'"': out += L"&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
+std::wstring HtmlEscape(const std::wstring& text) { return qb::page::HtmlEscape<wchar_t>(text); }
 
 std::wstring FillPortablePage(const std::wstring& templ, const PortablePageValues& values) {
-  std::wstring page;
-  page.reserve(templ.size() + values.drivers.size() + values.proc.size() +
-               values.setup_api_log.size() + 256);
-  std::size_t at = 0;
-  while (at < templ.size()) {
-    const std::size_t open = templ.find(L'[', at);
-    if (open == std::wstring::npos) {
-      page.append(templ, at, std::wstring::npos);
-      break;
-    }
-    page.append(templ, at, open - at);
-    if (const Placeholder* p = PlaceholderAt(templ, open)) {
-      page += HtmlEscape(values.*(p->value));
-      at = open + std::char_traits<wchar_t>::length(p->name);
-    } else {
-      page += L'[';
-      at = open + 1;
-    }
-  }
-  return page;
+  return qb::page::FillPlaceholders<wchar_t>(templ, Placeholders(values),
+                                             qb::page::NameCase::kExact);
 }
 
 PortablePageValues CollectPortablePageValues(const PortablePageInputs& inputs,
