@@ -1,6 +1,7 @@
 // The portable edition's page fill with arbitrary wide values, over its own template and over
 // templates with arbitrary text around it: every value goes in escaped, placeholders come only
-// from the template.
+// from the template. Then the shared engine over wide text with names and a rule of the
+// fuzzer's own.
 #include <vector>
 
 #include "page_fill_check.h"
@@ -31,5 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     for (const wchar_t* markup : {L"<", L">", L"\"", L"</textarea>"})
       FUZZ_CHECK(fuzzing::Count(page, markup) == fuzzing::Count(base, markup));
   }
+  fuzzing::CheckEngineFill<wchar_t>(data, fuzzing::WideText);
   return 0;
 }
