@@ -107,8 +107,9 @@ qb_client_origin() {
 qb_client_size() {
   local state
   # Measured once: a probe started just as Wine's shell process ended (after a folder window
-  # was closed) found no window at all. The window does not vanish in 5 s; a probe miss does.
-  state=$(qb_until 5 qb_probe state "$1") || return 1
+  # was closed) found no window at all. The window does not vanish in 15 s; a probe miss does
+  # (on a loaded machine one probe can take several seconds to start).
+  state=$(qb_until 15 qb_probe state "$1") || return 1
   state=${state##* }
   echo "${state%x*} ${state#*x}"
 }
