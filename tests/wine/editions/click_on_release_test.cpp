@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "main/app/window_base_win.h"
 #include "portable/app/click_on_release_win.h"
+#include "shared/win/click_on_release_win.h"
 
 namespace {
 

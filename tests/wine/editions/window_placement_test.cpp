@@ -6,8 +6,9 @@
 #include <functional>
 #include <string>
 
-#include "main/app/window_base_win.h"
 #include "portable/app/form_base_win.h"
+#include "shared/win/window_place_win.h"
+#include "shared/win/window_text_win.h"
 
 namespace {
 
