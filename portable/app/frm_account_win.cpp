@@ -1,6 +1,7 @@
 #include "portable/app/frm_account_win.h"
 
 #include "portable/app/artwork_ids.h"
+#include "shared/win/window_place_win.h"
 
 namespace qbp {
 namespace {
@@ -38,13 +39,13 @@ frmAccount::frmAccount(HINSTANCE instance, HWND owner, std::function<void()> onS
 }
 
 void frmAccount::SetAccount(const std::wstring& email, const std::wstring& password) {
-  SetWindowTextOf(txtEmail, email);
-  SetWindowTextOf(txtPassword, password);
+  qb::win::SetWideWindowText(txtEmail, email);
+  qb::win::SetWideWindowText(txtPassword, password);
 }
 
 void frmAccount::ShowModal() {
   if (modal_) return;
-  CentreOn(Handle(), owner_);
+  qb::win::CentreOn(Handle(), owner_);
   modal_ = true;
   ::EnableWindow(owner_, FALSE);
   ::ShowWindow(Handle(), SW_SHOW);

@@ -25,8 +25,8 @@ class frmAccount : public FormBase {
   void ShowModal();
   void Hide();
 
-  std::wstring Email() const { return WindowTextOf(txtEmail); }
-  std::wstring Password() const { return WindowTextOf(txtPassword); }
+  std::wstring Email() const { return qb::win::WideWindowText(txtEmail); }
+  std::wstring Password() const { return qb::win::WideWindowText(txtPassword); }
   void SetAccount(const std::wstring& email, const std::wstring& password);
 
   void cmdSave_Click();

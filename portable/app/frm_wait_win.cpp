@@ -1,6 +1,7 @@
 #include "portable/app/frm_wait_win.h"
 
 #include "portable/app/wait_sweep.h"
+#include "shared/win/window_place_win.h"
 
 namespace qbp {
 namespace {
@@ -38,7 +39,7 @@ void frmWait::Load() {
 void frmWait::ShowModal() {
   Load();
   if (modal_) return;
-  CentreOn(Handle(), owner_);
+  qb::win::CentreOn(Handle(), owner_);
   modal_ = true;
   ::EnableWindow(owner_, FALSE);
   ::ShowWindow(Handle(), SW_SHOW);
@@ -75,7 +76,7 @@ void frmWait::Cancel() {
 }
 
 void frmWait::SetStatus(const std::wstring& text) {
-  if (lblStatus) SetWindowTextOf(lblStatus, text);
+  if (lblStatus) qb::win::SetWideWindowText(lblStatus, text);
 }
 
 void frmWait::Form_Activate() {

@@ -5,9 +5,24 @@
 namespace qb::win {
 namespace {
 
-constexpr UINT_PTR kSubclassId = 1;
+constexpr UINT_PTR kSubclassId = 0x51b;
 
-LRESULT CALLBACK ClickOnRelease(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
+void ReportClick(HWND control) {
+  ::SendMessageA(::GetParent(control), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(control), STN_CLICKED),
+                 reinterpret_cast<LPARAM>(control));
+}
+
+// Whether the release point (client coordinates of `control`) lies over `target`.
+bool ReleasedOver(HWND control, POINT at, HWND target) {
+  if (!target || !::IsWindowVisible(target)) return false;
+  ::MapWindowPoints(control, nullptr, &at, 1);
+  RECT r{};
+  ::GetWindowRect(target, &r);
+  return ::PtInRect(&r, at) != FALSE;
+}
+
+LRESULT CALLBACK ClickOnRelease(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
+                                DWORD_PTR dropTarget) {
   switch (msg) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
@@ -19,10 +34,11 @@ LRESULT CALLBACK ClickOnRelease(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_
       RECT client{};
       ::GetClientRect(hwnd, &client);
       const POINT at{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+      auto target = reinterpret_cast<HWND>(dropTarget);
       if (::PtInRect(&client, at))
-        ::SendMessageA(::GetParent(hwnd), WM_COMMAND,
-                       MAKEWPARAM(::GetDlgCtrlID(hwnd), STN_CLICKED),
-                       reinterpret_cast<LPARAM>(hwnd));
+        ReportClick(hwnd);
+      else if (ReleasedOver(hwnd, at, target))
+        ReportClick(target);
       return 0;
     }
     case WM_NCDESTROY:
@@ -34,8 +50,8 @@ LRESULT CALLBACK ClickOnRelease(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_
 
 }  // namespace
 
-void ReportClickOnRelease(HWND control) {
-  ::SetWindowSubclass(control, ClickOnRelease, kSubclassId, 0);
+void ReportClickOnRelease(HWND control, HWND dropTarget) {
+  ::SetWindowSubclass(control, ClickOnRelease, kSubclassId, reinterpret_cast<DWORD_PTR>(dropTarget));
 }
 
 }  // namespace qb::win

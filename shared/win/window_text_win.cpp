@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "shared/win/ansi_win.h"
+
 namespace qb::win {
 
 std::string WindowText(HWND window) {
@@ -10,6 +12,12 @@ std::string WindowText(HWND window) {
   std::vector<char> buffer(static_cast<size_t>(length) + 1, '\0');
   const int copied = ::GetWindowTextA(window, buffer.data(), length + 1);
   return std::string(buffer.data(), copied > 0 ? static_cast<size_t>(copied) : 0);
+}
+
+std::wstring WideWindowText(HWND window) { return FromAnsi(WindowText(window)); }
+
+void SetWideWindowText(HWND window, const std::wstring& text) {
+  ::SetWindowTextA(window, ToAnsi(text).c_str());
 }
 
 }  // namespace qb::win

@@ -1,15 +1,13 @@
-// Clicks on pictures and labels as both editions take them: a press over a control and a
-// release over the same control report STN_CLICKED to the parent; a release anywhere else
-// reports nothing, except over the control's drop target, which then reports a click of its own.
+// Clicks on pictures and labels: a press over a control and a release over the same control
+// report STN_CLICKED to the parent; a release anywhere else reports nothing, except over the
+// control's drop target, which then reports a click of its own.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "portable/app/click_on_release_win.h"
 #include "shared/win/click_on_release_win.h"
 
 namespace {
@@ -102,45 +100,29 @@ const Case kCases[] = {
     {"a release over the target without a press", 0, -60, 10, Drop::kTarget, 0},
 };
 
-// The editions' ways to make a control click on release; the main edition's has no drop target.
-struct Edition {
-  const char* name;
-  bool dropTargets;
-  std::function<void(HWND control, HWND dropTarget)> reportClickOnRelease;
-};
-
-const Edition kEditions[] = {
-    {"main", false, [](HWND control, HWND) { qb::win::ReportClickOnRelease(control); }},
-    {"portable", true, [](HWND control, HWND target) { qbp::ReportClickOnRelease(control, target); }},
-};
-
 TEST(ClickOnRelease, APressReportsAClickOnlyWhenReleasedOverTheControlOrItsDropTarget) {
-  for (const Edition& edition : kEditions) {
-    for (const Case& c : kCases) {
-      if (c.drop != Drop::kNone && !edition.dropTargets) continue;
-      const std::string where = std::string(edition.name) + ": " + c.what;
-      Surface surface;
-      HWND dropTarget = c.drop == Drop::kTarget         ? surface.target
-                        : c.drop == Drop::kHiddenTarget ? surface.hiddenTarget
-                                                        : nullptr;
-      edition.reportClickOnRelease(surface.pressed, dropTarget);
-      g_commands.clear();
-      if (c.press) {
-        ::SendMessageA(surface.pressed, c.press, MK_LBUTTON, At(10, 10));
-        EXPECT_EQ(::GetCapture(), surface.pressed) << where << ": the press does not hold the mouse";
-        EXPECT_TRUE(g_commands.empty()) << where << ": a click was reported on the press";
-      }
-      ::SendMessageA(surface.pressed, WM_LBUTTONUP, 0, At(c.x, c.y));
-      EXPECT_NE(::GetCapture(), surface.pressed) << where << ": the mouse is still held";
-      if (c.clicked == 0) {
-        EXPECT_TRUE(g_commands.empty()) << where << ": a click on " << g_commands.front().id;
-        continue;
-      }
-      ASSERT_EQ(g_commands.size(), 1u) << where;
-      EXPECT_EQ(g_commands[0].id, c.clicked) << where;
-      EXPECT_EQ(g_commands[0].code, STN_CLICKED) << where;
-      EXPECT_EQ(g_commands[0].from, ::GetDlgItem(::GetParent(surface.pressed), c.clicked)) << where;
+  for (const Case& c : kCases) {
+    Surface surface;
+    HWND dropTarget = c.drop == Drop::kTarget         ? surface.target
+                      : c.drop == Drop::kHiddenTarget ? surface.hiddenTarget
+                                                      : nullptr;
+    qb::win::ReportClickOnRelease(surface.pressed, dropTarget);
+    g_commands.clear();
+    if (c.press) {
+      ::SendMessageA(surface.pressed, c.press, MK_LBUTTON, At(10, 10));
+      EXPECT_EQ(::GetCapture(), surface.pressed) << c.what << ": the press does not hold the mouse";
+      EXPECT_TRUE(g_commands.empty()) << c.what << ": a click was reported on the press";
     }
+    ::SendMessageA(surface.pressed, WM_LBUTTONUP, 0, At(c.x, c.y));
+    EXPECT_NE(::GetCapture(), surface.pressed) << c.what << ": the mouse is still held";
+    if (c.clicked == 0) {
+      EXPECT_TRUE(g_commands.empty()) << c.what << ": a click on " << g_commands.front().id;
+      continue;
+    }
+    ASSERT_EQ(g_commands.size(), 1u) << c.what;
+    EXPECT_EQ(g_commands[0].id, c.clicked) << c.what;
+    EXPECT_EQ(g_commands[0].code, STN_CLICKED) << c.what;
+    EXPECT_EQ(g_commands[0].from, ::GetDlgItem(::GetParent(surface.pressed), c.clicked)) << c.what;
   }
 }
 
