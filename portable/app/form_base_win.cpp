@@ -36,21 +36,6 @@ HWND FormBase::AddControl(const char* windowClass, const std::string& text, DWOR
       {windowClass, text, style, box.left, box.top, box.width, box.height, id, font, exStyle});
 }
 
-void RunModalLoop(const std::function<bool()>& done) {
-  MSG msg{};
-  while (!done()) {
-    const BOOL got = ::GetMessageA(&msg, nullptr, 0, 0);
-    if (got <= 0) {
-      if (got == 0) ::PostQuitMessage(static_cast<int>(msg.wParam));
-      return;
-    }
-    HWND root = msg.hwnd ? ::GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-    if (root && ::IsDialogMessageA(root, &msg)) continue;
-    ::TranslateMessage(&msg);
-    ::DispatchMessageA(&msg);
-  }
-}
-
 namespace {
 
 std::wstring ErrorText() {

@@ -27,7 +27,7 @@ class FormBase : public qb::win::Window {
   void CreateForm(HINSTANCE instance, const FormClass& formClass, const char* caption,
                   DWORD style, DWORD exStyle, HWND owner, int clientTwipsWidth,
                   int clientTwipsHeight);
-  // A child control placed and sized in twips.
+  // A child control placed and sized in twips (the portable forms place none in pixels).
   HWND AddControl(const char* windowClass, const std::string& text, DWORD style, int left,
                   int top, int width, int height, int id, HFONT font, DWORD exStyle = 0);
 
@@ -37,10 +37,6 @@ class FormBase : public qb::win::Window {
 
 // A control's text as wide text.
 inline std::wstring WindowTextOf(HWND window) { return qb::win::WideWindowText(window); }
-
-// Runs the message loop of a modal window until done() is true; the owner takes no input
-// meanwhile. A quit request is passed on to the program's own loop.
-void RunModalLoop(const std::function<bool()>& done);
 
 // Runs the action; a VbError or other failure is shown in a message box over the owner, or over
 // the wait window while that is shown ("Run-time error ..." and the description, titled

@@ -1,7 +1,6 @@
 #include "portable/app/frm_account_win.h"
 
 #include "portable/app/artwork_ids.h"
-#include "shared/win/window_place_win.h"
 
 namespace qbp {
 namespace {
@@ -13,7 +12,7 @@ constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDR
 
 frmAccount::frmAccount(HINSTANCE instance, HWND owner, std::function<void()> onSave,
                        std::function<void()> onCancel)
-    : owner_(owner),
+    : modal_(owner),
       onSave_(std::move(onSave)),
       onCancel_(std::move(onCancel)),
       font_(MakeFormFont("MS Sans Serif", 8.25)) {
@@ -44,22 +43,13 @@ void frmAccount::SetAccount(const std::wstring& email, const std::wstring& passw
 }
 
 void frmAccount::ShowModal() {
-  if (modal_) return;
-  qb::win::CentreOn(Handle(), owner_);
-  modal_ = true;
-  ::EnableWindow(owner_, FALSE);
-  ::ShowWindow(Handle(), SW_SHOW);
-  ::SetForegroundWindow(Handle());
-  ::SetFocus(txtEmail);
-  RunModalLoop([this] { return !modal_; });
+  modal_.Run(Handle(), [this] { ::SetFocus(txtEmail); });
 }
 
 void frmAccount::Hide() {
-  // The owner is enabled first, so that it, not another program, becomes active.
-  if (modal_) ::EnableWindow(owner_, TRUE);
-  modal_ = false;
+  modal_.End();
   ::ShowWindow(Handle(), SW_HIDE);
-  if (owner_) ::SetActiveWindow(owner_);
+  modal_.ActivateOwner();
 }
 
 void frmAccount::cmdSave_Click() {

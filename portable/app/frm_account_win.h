@@ -8,6 +8,7 @@
 #include <string>
 
 #include "portable/app/form_base_win.h"
+#include "shared/win/modal_show_win.h"
 
 namespace qbp {
 
@@ -36,9 +37,8 @@ class frmAccount : public FormBase {
   LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
  private:
-  HWND owner_;
+  qb::win::ModalShow modal_;
   std::function<void()> onSave_, onCancel_;
-  bool modal_ = false;
   qb::win::GdiObject font_;
   HWND Label3 = nullptr, Label1 = nullptr, Label2 = nullptr;
   HWND txtEmail = nullptr, txtPassword = nullptr, cmdSave = nullptr, cmdCancel = nullptr;
