@@ -195,7 +195,7 @@ int main(int argc, char** argv) {
   for (int round = 0; round < rounds; ++round) {
     HWND box = ::CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "Text1\r\n", style, 552, 64, 385, 153,
                                  form.get(), nullptr, instance, nullptr);
-    ::SendMessageA(box, WM_SETFONT, reinterpret_cast<WPARAM>(qbp::FontOf(font)), FALSE);
+    ::SendMessageA(box, WM_SETFONT, reinterpret_cast<WPARAM>(qb::win::FontOf(font)), FALSE);
     ::SendMessageA(box, EM_SETLIMITTEXT, 0, 0);
     Profile profile;
     double wall = 0, handOver = 0;

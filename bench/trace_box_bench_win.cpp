@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
               "text read", "line count");
   for (const char* kind : kinds)
     for (std::size_t length : lengths) {
-      TimeAppends(kind, length, qbp::FontOf(font));
+      TimeAppends(kind, length, qb::win::FontOf(font));
       std::fflush(stdout);
     }
 

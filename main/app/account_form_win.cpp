@@ -3,6 +3,9 @@
 #include "main/app/artwork_ids.h"
 #include "main/app/error_handler_win.h"
 #include "main/app/settings_win.h"
+#include "shared/win/font_win.h"
+#include "shared/win/window_place_win.h"
+#include "shared/win/window_text_win.h"
 
 namespace qb {
 namespace {
@@ -13,27 +16,23 @@ constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 
 TfrmAccount::TfrmAccount(HINSTANCE instance, HWND mainWindow)
     : main_window_(mainWindow), font_(win::MakeFont("Tahoma", 11)) {
-  CreateTopLevel(instance,
-                 {"TfrmAccount", reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1),
-                  ::LoadIconA(instance, MAKEINTRESOURCEA(kProgramIcon))},
-                 "Account Information", kStyle, 0, mainWindow, 414, 190);
-  HWND self = Handle();
+  CreateTopLevel(instance, {{"TfrmAccount", reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1),
+                             ::LoadIconA(instance, MAKEINTRESOURCEA(kProgramIcon))},
+                            "Account Information", kStyle, 0, mainWindow, {414, 190}});
   HFONT font = win::FontOf(font_);
-  Label1 = win::MakeControl(self, "STATIC", "Email", WS_VISIBLE | SS_LEFT, 16, 40, 0, 0, 1, font);
-  Label2 = win::MakeControl(self, "STATIC", "Password", WS_VISIBLE | SS_LEFT, 16, 72, 0, 0, 2,
-                            font);
+  Label1 = AddControl({"STATIC", "Email", WS_VISIBLE | SS_LEFT, 16, 40, 0, 0, 1, font});
+  Label2 = AddControl({"STATIC", "Password", WS_VISIBLE | SS_LEFT, 16, 72, 0, 0, 2, font});
   win::FitLabelToText(Label1);
   win::FitLabelToText(Label2);
   // Created in tab order: the dialog manager moves focus in creation order.
   const DWORD edit = WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL;
-  txtEmail = win::MakeControl(self, "EDIT", "", edit, 64, 40, 305, 21, kTxtEmail, font,
-                              WS_EX_CLIENTEDGE);
-  txtPassword = win::MakeControl(self, "EDIT", "", edit | ES_PASSWORD, 64, 72, 305, 21,
-                                 kTxtPassword, font, WS_EX_CLIENTEDGE);
+  txtEmail = AddControl({"EDIT", "", edit, 64, 40, 305, 21, kTxtEmail, font, WS_EX_CLIENTEDGE});
+  txtPassword = AddControl({"EDIT", "", edit | ES_PASSWORD, 64, 72, 305, 21, kTxtPassword, font,
+                            WS_EX_CLIENTEDGE});
   ::SendMessageA(txtPassword, EM_SETPASSWORDCHAR, '*', 0);
   const DWORD button = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
-  btnSave = win::MakeControl(self, "BUTTON", "Save", button, 88, 112, 75, 25, kBtnSave, font);
-  Button2 = win::MakeControl(self, "BUTTON", "Cancel", button, 216, 112, 75, 25, kButton2, font);
+  btnSave = AddControl({"BUTTON", "Save", button, 88, 112, 75, 25, kBtnSave, font});
+  Button2 = AddControl({"BUTTON", "Cancel", button, 216, 112, 75, 25, kButton2, font});
   FormCreate();
 }
 

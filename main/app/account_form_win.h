@@ -4,11 +4,12 @@
 
 #include <string>
 
-#include "main/app/window_base_win.h"
+#include "shared/win/handles_win.h"
+#include "shared/win/window_win.h"
 
 namespace qb {
 
-class TfrmAccount : public win::WindowBase {
+class TfrmAccount : public win::Window {
  public:
   enum ControlId { kTxtEmail = 101, kTxtPassword, kBtnSave, kButton2 };
 

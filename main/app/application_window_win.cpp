@@ -20,9 +20,9 @@ bool CanTakeActivation(HWND window) {
 }  // namespace
 
 TApplication::TApplication(HINSTANCE instance) {
-  CreateTopLevel(instance,
-                 {"TApplication", nullptr, ::LoadIconA(instance, MAKEINTRESOURCEA(kProgramIcon))},
-                 kApplicationTitle, kStyle, 0, nullptr, 0, 0);
+  CreateTopLevel(instance, {{"TApplication", nullptr,
+                             ::LoadIconA(instance, MAKEINTRESOURCEA(kProgramIcon))},
+                            kApplicationTitle, kStyle, 0, nullptr, {0, 0}});
   // Just off the primary screen's top-left corner: Wine draws one pixel of an empty window that
   // lies on the screen (and tools that look for windows by title would find it there).
   ::SetWindowPos(Handle(), nullptr, -1, -1, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE);

@@ -4,11 +4,11 @@
 // while the main window's caption is the long text; the main window, being owned, has none.
 #include <windows.h>
 
-#include "main/app/window_base_win.h"
+#include "shared/win/window_win.h"
 
 namespace qb {
 
-class TApplication : public win::WindowBase {
+class TApplication : public win::Window {
  public:
   explicit TApplication(HINSTANCE instance);
 

@@ -9,6 +9,10 @@
 #include "main/app/scan_end_win.h"
 #include "main/app/submission_page.h"
 #include "main/app/waiting_form_win.h"
+#include "shared/win/click_on_release_win.h"
+#include "shared/win/font_win.h"
+#include "shared/win/window_place_win.h"
+#include "shared/win/window_text_win.h"
 
 namespace qb {
 namespace {
@@ -41,10 +45,9 @@ TForm1::TForm1(HINSTANCE instance, HWND applicationWindow)
       heading_font_(win::MakeFont("Courier New", 16, true, true)) {
   LoadArtwork(instance);
   const SIZE outer = win::OuterSizeForClient(kClientWidth, kClientHeight, kStyle, 0);
-  CreateTopLevel(instance,
-                 {"TForm1", ::GetSysColorBrush(COLOR_BTNHIGHLIGHT),
-                  ::LoadIconA(instance, MAKEINTRESOURCEA(kProgramIcon))},
-                 kApplicationTitle, kStyle, 0, applicationWindow, outer.cx, outer.cy);
+  CreateTopLevel(instance, {{"TForm1", ::GetSysColorBrush(COLOR_BTNHIGHLIGHT),
+                             ::LoadIconA(instance, MAKEINTRESOURCEA(kProgramIcon))},
+                            kApplicationTitle, kStyle, 0, applicationWindow, outer});
   win::CentreOn(Handle(), nullptr);
   CreateControls();
   RunReportingErrors(nullptr, [this] { FormCreate(); });
@@ -62,44 +65,39 @@ void TForm1::LoadArtwork(HINSTANCE instance) {
 }
 
 void TForm1::CreateControls() {
-  HWND self = Handle();
   HFONT font = win::FontOf(font_), bold = win::FontOf(bold_font_);
   // No word wrap: a text wider than its fixed box is cut at the edge rather than lost to a
   // hidden second line (fonts differ between systems).
   const DWORD label = WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX;
   // Image3, the background picture, is painted by the window itself (PaintBackground): as a
   // child it would sit above the controls created after it.
-  Label1 = win::MakeControl(self, "STATIC", "Operating System:", label, 24, 360, 104, 13, kLabel1,
-                            bold);
-  Label2 = win::MakeControl(self, "STATIC", "Computer Name  :", label, 24, 328, 102, 13, kLabel2,
-                            bold);
-  Label3 = win::MakeControl(self, "STATIC", "Model                :", label, 24, 344, 103, 13,
-                            kLabel3, bold);
-  lblPCName = win::MakeControl(self, "STATIC", "lblPCName", label, 136, 328, 0, 0, kLblPCName,
-                               font);
-  lblModel = win::MakeControl(self, "STATIC", "lblModel", label, 136, 344, 0, 0, kLblModel, font);
-  lblOperatingSystem = win::MakeControl(self, "STATIC", "lblOperatingSystem", label, 144, 360, 0,
-                                        0, kLblOperatingSystem, font);
+  Label1 = AddControl({"STATIC", "Operating System:", label, 24, 360, 104, 13, kLabel1, bold});
+  Label2 = AddControl({"STATIC", "Computer Name  :", label, 24, 328, 102, 13, kLabel2, bold});
+  Label3 = AddControl({"STATIC", "Model                :", label, 24, 344, 103, 13, kLabel3, bold});
+  lblPCName = AddControl({"STATIC", "lblPCName", label, 136, 328, 0, 0, kLblPCName, font});
+  lblModel = AddControl({"STATIC", "lblModel", label, 136, 344, 0, 0, kLblModel, font});
+  lblOperatingSystem = AddControl(
+      {"STATIC", "lblOperatingSystem", label, 144, 360, 0, 0, kLblOperatingSystem, font});
   for (HWND fitted : {lblPCName, lblModel, lblOperatingSystem}) win::FitLabelToText(fitted);
-  Label9 = win::MakeControl(self, "STATIC", "PC Information", label, 24, 301, 140, 18, kLabel9,
-                            win::FontOf(heading_font_));
-  Image1 = win::MakeControl(self, "STATIC", "", WS_VISIBLE | SS_OWNERDRAW | SS_NOTIFY, 200, 136,
-                            225, 57, kImage1, nullptr);
-  Label4 = win::MakeControl(self, "STATIC", "Already have an account?", label | SS_NOTIFY, 448,
-                            296, 125, 13, kLabel4, win::FontOf(link_font_));
+  Label9 = AddControl({"STATIC", "PC Information", label, 24, 301, 140, 18, kLabel9,
+                       win::FontOf(heading_font_)});
+  Image1 = AddControl({"STATIC", "", WS_VISIBLE | SS_OWNERDRAW | SS_NOTIFY, 200, 136, 225, 57,
+                       kImage1});
+  Label4 = AddControl({"STATIC", "Already have an account?", label | SS_NOTIFY, 448, 296, 125, 13,
+                       kLabel4, win::FontOf(link_font_)});
   win::ReportClickOnRelease(Image1);
   win::ReportClickOnRelease(Label4);
-  StatusBar1 = win::MakeControl(self, STATUSCLASSNAMEA, "",
-                                WS_VISIBLE | CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER, 0,
-                                391, 606, 19, kStatusBar1, font);
+  StatusBar1 = AddControl({STATUSCLASSNAMEA, "",
+                           WS_VISIBLE | CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER, 0, 391,
+                           606, 19, kStatusBar1, font});
   ::SendMessageA(StatusBar1, SB_SIMPLE, TRUE, 0);
-  chkboxInternet = win::MakeControl(self, "BUTTON", "I do not have internet conection",
-                                    WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 216, 200, 193, 17,
-                                    kChkboxInternet, font);
+  chkboxInternet = AddControl({"BUTTON", "I do not have internet conection",
+                               WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 216, 200, 193, 17,
+                               kChkboxInternet, font});
   // Outside the client area on purpose: it only holds the page template.
-  DriverTemplateMemo = win::MakeControl(
-      self, "EDIT", "", WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL,
-      640, 256, 497, 89, kDriverTemplateMemo, font, WS_EX_CLIENTEDGE);
+  DriverTemplateMemo = AddControl(
+      {"EDIT", "", WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL, 640,
+       256, 497, 89, kDriverTemplateMemo, font, WS_EX_CLIENTEDGE});
   ::SendMessageA(DriverTemplateMemo, EM_SETLIMITTEXT, 0, 0);  // no 30000-character cap
   SetTemplateText(DefaultPageTemplate());
 }

@@ -5,16 +5,17 @@
 #include <memory>
 #include <string>
 
-#include "main/app/window_base_win.h"
 #include "main/devices/driver_controller_win.h"
 #include "main/pcinfo/pc_info_controller_win.h"
+#include "shared/win/handles_win.h"
+#include "shared/win/window_win.h"
 
 namespace qb {
 
 class TfrmAccount;
 class TfrmWaiting;
 
-class TForm1 : public win::WindowBase {
+class TForm1 : public win::Window {
  public:
   // Control identifiers (GetDlgCtrlID of each child).
   enum ControlId {

@@ -9,6 +9,7 @@
 #include "main/app/main_form_win.h"
 #include "main/app/waiting_form_win.h"
 #include "shared/win/com_win.h"
+#include "shared/win/message_loop_win.h"
 
 namespace {
 
@@ -17,18 +18,6 @@ void InitControls() {
   controls.dwSize = sizeof controls;
   controls.dwICC = ICC_BAR_CLASSES | ICC_STANDARD_CLASSES;
   ::InitCommonControlsEx(&controls);
-}
-
-// Runs until the main window is destroyed. Tab and the other dialog keys work in every window.
-int RunMessageLoop() {
-  MSG msg{};
-  while (::GetMessageA(&msg, nullptr, 0, 0) > 0) {
-    HWND root = msg.hwnd ? ::GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-    if (root && ::IsDialogMessageA(root, &msg)) continue;
-    ::TranslateMessage(&msg);
-    ::DispatchMessageA(&msg);
-  }
-  return static_cast<int>(msg.wParam);
 }
 
 }  // namespace
@@ -45,7 +34,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     Form1.AttachWindows(&frmAccount, &frmWaiting);
     Application.SetMainWindow(Form1.Handle());
     Application.ShowMainWindow(show);
-    return RunMessageLoop();
+    return qb::win::RunMessageLoop();  // until the main window is destroyed
   } catch (...) {
     // A window that cannot be created at all leaves nothing to run.
     qb::ReportCurrentException(nullptr);

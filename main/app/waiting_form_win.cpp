@@ -1,5 +1,8 @@
 #include "main/app/waiting_form_win.h"
 
+#include "shared/win/font_win.h"
+#include "shared/win/window_place_win.h"
+
 namespace qb {
 namespace {
 
@@ -12,11 +15,10 @@ constexpr COLORREF kNavy = RGB(0, 0, 128);
 TfrmWaiting::TfrmWaiting(HINSTANCE instance, HWND mainWindow)
     : main_window_(mainWindow), label_font_(win::MakeFont("Tahoma", 21, true)) {
   const SIZE outer = win::OuterSizeForClient(406, 74, kStyle, kExStyle);
-  CreateTopLevel(instance,
-                 {"TfrmWaiting", reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), nullptr},
-                 "Please wait", kStyle, kExStyle, mainWindow, outer.cx, outer.cy);
-  Label1 = win::MakeControl(Handle(), "STATIC", "Please wait.......................",
-                            WS_VISIBLE | SS_LEFT, 48, 24, 282, 25, 1, win::FontOf(label_font_));
+  CreateTopLevel(instance, {{"TfrmWaiting", reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), nullptr},
+                            "Please wait", kStyle, kExStyle, mainWindow, outer});
+  Label1 = AddControl({"STATIC", "Please wait.......................", WS_VISIBLE | SS_LEFT, 48, 24,
+                       282, 25, 1, win::FontOf(label_font_)});
   box_owner_.emplace(Handle());
 }
 

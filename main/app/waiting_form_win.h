@@ -4,12 +4,13 @@
 
 #include <optional>
 
-#include "main/app/window_base_win.h"
+#include "shared/win/handles_win.h"
 #include "shared/win/message_box_win.h"
+#include "shared/win/window_win.h"
 
 namespace qb {
 
-class TfrmWaiting : public win::WindowBase {
+class TfrmWaiting : public win::Window {
  public:
   // Created hidden; owner is the main window, on which it is centred when shown.
   TfrmWaiting(HINSTANCE instance, HWND mainWindow);

@@ -12,7 +12,7 @@ constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDR
 
 frmAccount::frmAccount(HINSTANCE instance, HWND owner, std::function<void()> onSave,
                        std::function<void()> onCancel)
-    : owner_(owner),
+    : modal_(owner),
       onSave_(std::move(onSave)),
       onCancel_(std::move(onCancel)),
       font_(MakeFormFont("MS Sans Serif", 8.25)) {
@@ -38,27 +38,18 @@ frmAccount::frmAccount(HINSTANCE instance, HWND owner, std::function<void()> onS
 }
 
 void frmAccount::SetAccount(const std::wstring& email, const std::wstring& password) {
-  SetWindowTextOf(txtEmail, email);
-  SetWindowTextOf(txtPassword, password);
+  qb::win::SetWideWindowText(txtEmail, email);
+  qb::win::SetWideWindowText(txtPassword, password);
 }
 
 void frmAccount::ShowModal() {
-  if (modal_) return;
-  CentreOn(Handle(), owner_);
-  modal_ = true;
-  ::EnableWindow(owner_, FALSE);
-  ::ShowWindow(Handle(), SW_SHOW);
-  ::SetForegroundWindow(Handle());
-  ::SetFocus(txtEmail);
-  RunModalLoop([this] { return !modal_; });
+  modal_.Run(Handle(), [this] { ::SetFocus(txtEmail); });
 }
 
 void frmAccount::Hide() {
-  // The owner is enabled first, so that it, not another program, becomes active.
-  if (modal_) ::EnableWindow(owner_, TRUE);
-  modal_ = false;
+  modal_.End();
   ::ShowWindow(Handle(), SW_HIDE);
-  if (owner_) ::SetActiveWindow(owner_);
+  modal_.ActivateOwner();
 }
 
 void frmAccount::cmdSave_Click() {

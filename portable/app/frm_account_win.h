@@ -8,6 +8,7 @@
 #include <string>
 
 #include "portable/app/form_base_win.h"
+#include "shared/win/modal_show_win.h"
 
 namespace qbp {
 
@@ -25,8 +26,8 @@ class frmAccount : public FormBase {
   void ShowModal();
   void Hide();
 
-  std::wstring Email() const { return WindowTextOf(txtEmail); }
-  std::wstring Password() const { return WindowTextOf(txtPassword); }
+  std::wstring Email() const { return qb::win::WideWindowText(txtEmail); }
+  std::wstring Password() const { return qb::win::WideWindowText(txtPassword); }
   void SetAccount(const std::wstring& email, const std::wstring& password);
 
   void cmdSave_Click();
@@ -36,9 +37,8 @@ class frmAccount : public FormBase {
   LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
  private:
-  HWND owner_;
+  qb::win::ModalShow modal_;
   std::function<void()> onSave_, onCancel_;
-  bool modal_ = false;
   qb::win::GdiObject font_;
   HWND Label3 = nullptr, Label1 = nullptr, Label2 = nullptr;
   HWND txtEmail = nullptr, txtPassword = nullptr, cmdSave = nullptr, cmdCancel = nullptr;

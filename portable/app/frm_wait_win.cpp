@@ -17,6 +17,7 @@ frmWait::frmWait(HINSTANCE instance, HWND owner, std::function<void(const std::w
       owner_(owner),
       scan_(std::move(scan)),
       stop_(std::move(stop)),
+      modal_(owner),
       font_(MakeFormFont("MS Sans Serif", 8.25)) {}
 
 frmWait::~frmWait() { Unload(); }
@@ -37,28 +38,16 @@ void frmWait::Load() {
 
 void frmWait::ShowModal() {
   Load();
-  if (modal_) return;
-  CentreOn(Handle(), owner_);
-  modal_ = true;
-  ::EnableWindow(owner_, FALSE);
-  ::ShowWindow(Handle(), SW_SHOW);
-  ::SetForegroundWindow(Handle());
-  ::UpdateWindow(Handle());
-  // Activation runs from the queue, after the window has been shown and painted (also where
-  // the window manager does not make it active).
-  ::PostMessageA(Handle(), kActivated, 0, 0);
-  RunModalLoop([this] { return !modal_; });
-}
-
-void frmWait::EndModal() {
-  if (!modal_) return;
-  modal_ = false;
-  // The owner is enabled before this window goes, so that it becomes the active window.
-  ::EnableWindow(owner_, TRUE);
+  modal_.Run(Handle(), [this] {
+    ::UpdateWindow(Handle());
+    // Activation runs from the queue, after the window has been shown and painted (also where
+    // the window manager does not make it active).
+    ::PostMessageA(Handle(), kActivated, 0, 0);
+  });
 }
 
 void frmWait::Unload() {
-  EndModal();
+  modal_.End();
   cProgress.reset();
   box_owner_.reset();
   if (!Loaded()) return;
@@ -66,7 +55,7 @@ void frmWait::Unload() {
   ::KillTimer(self, kTimer1);
   ::DestroyWindow(self);
   Picture1 = lblStatus = nullptr;
-  if (owner_ && ::IsWindow(owner_) && ::IsWindowVisible(owner_)) ::SetActiveWindow(owner_);
+  modal_.ActivateOwner();
 }
 
 void frmWait::Cancel() {
@@ -75,7 +64,7 @@ void frmWait::Cancel() {
 }
 
 void frmWait::SetStatus(const std::wstring& text) {
-  if (lblStatus) SetWindowTextOf(lblStatus, text);
+  if (lblStatus) qb::win::SetWideWindowText(lblStatus, text);
 }
 
 void frmWait::Form_Activate() {

@@ -12,6 +12,7 @@
 #include "portable/app/form_base_win.h"
 #include "portable/support/progress_bar_win.h"
 #include "shared/win/message_box_win.h"
+#include "shared/win/modal_show_win.h"
 
 namespace qbp {
 
@@ -46,7 +47,6 @@ class frmWait : public FormBase {
   void Load();
   void Form_Activate();
   void Timer1_Timer();
-  void EndModal();
 
   HINSTANCE instance_;
   HWND owner_;
@@ -54,7 +54,7 @@ class frmWait : public FormBase {
   std::function<void()> stop_;
   std::wstring gScanMode;
   std::unique_ptr<cProgressBar> cProgress;
-  bool modal_ = false;
+  qb::win::ModalShow modal_;
   bool activated_ = false;  // this showing has run its scan
   qb::win::GdiObject font_;
   HWND Picture1 = nullptr, lblStatus = nullptr;

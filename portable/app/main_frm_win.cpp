@@ -7,13 +7,14 @@
 
 #include "portable/app/account_settings_win.h"
 #include "portable/app/artwork_ids.h"
-#include "portable/app/click_on_release_win.h"
 #include "portable/app/file_module_win.h"
 #include "portable/app/scan_session_win.h"
 #include "portable/app/submission_page.h"
 #include "portable/pcinfo/pc_info_win.h"
 #include "shared/win/ansi_win.h"
+#include "shared/win/click_on_release_win.h"
 #include "shared/win/message_box_win.h"
+#include "shared/win/window_place_win.h"
 
 namespace qbp {
 namespace {
@@ -42,7 +43,7 @@ MainFrm::MainFrm(HINSTANCE instance)
              {"MainFrm", reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1),
               ::LoadIconA(instance, MAKEINTRESOURCEA(kPortableIcon))},
              kCaption, kStyle, kExStyle, nullptr, 5895, 4080);
-  CentreOn(Handle(), nullptr);
+  qb::win::CentreOn(Handle(), nullptr);
   CreateControls(instance);
   account_ = std::make_unique<frmAccount>(
       instance, Handle(), [this] { SaveAccountInfo(); }, [this] { LoadAccountInfo(); });
@@ -80,16 +81,16 @@ void MainFrm::CreateControls(HINSTANCE instance) {
   txtDriverTemplate = AddControl("EDIT", "", memo, 0, 4800, 10095, 3135, kTxtDriverTemplate, font,
                                  WS_EX_CLIENTEDGE);
   ::SendMessageA(txtDriverTemplate, EM_SETLIMITTEXT, 0, 0);  // no 30000-character cap
-  SetWindowTextOf(txtDriverTemplate, DefaultPageTemplate());
+  qb::win::SetWideWindowText(txtDriverTemplate, DefaultPageTemplate());
   imgHandIcon = AddControl("STATIC", "", WS_VISIBLE | SS_ICON, 6960, 3000, 480, 480, kImgHandIcon,
                            nullptr);
   ::SendMessageA(imgHandIcon, STM_SETICON, reinterpret_cast<WPARAM>(hand_), 0);
 
   // A press on a picture released over Label3 drops onto Label3, which opens the page.
-  ReportClickOnRelease(Picture1, Label3);
-  ReportClickOnRelease(Picture2, Label3);
-  ReportClickOnRelease(Label3);
-  ReportClickOnRelease(cmdOpenAccountInfo);
+  qb::win::ReportClickOnRelease(Picture1, Label3);
+  qb::win::ReportClickOnRelease(Picture2, Label3);
+  qb::win::ReportClickOnRelease(Label3);
+  qb::win::ReportClickOnRelease(cmdOpenAccountInfo);
 
   tooltips_ = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP,
                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,

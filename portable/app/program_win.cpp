@@ -7,6 +7,7 @@
 #include "portable/app/form_base_win.h"
 #include "portable/app/main_frm_win.h"
 #include "shared/win/com_win.h"
+#include "shared/win/message_loop_win.h"
 
 namespace {
 
@@ -15,17 +16,6 @@ void InitControls() {
   controls.dwSize = sizeof controls;
   controls.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
   ::InitCommonControlsEx(&controls);
-}
-
-int RunMessageLoop() {
-  MSG msg{};
-  while (::GetMessageA(&msg, nullptr, 0, 0) > 0) {
-    HWND root = msg.hwnd ? ::GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-    if (root && ::IsDialogMessageA(root, &msg)) continue;
-    ::TranslateMessage(&msg);
-    ::DispatchMessageA(&msg);
-  }
-  return static_cast<int>(msg.wParam);
 }
 
 }  // namespace
@@ -37,7 +27,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
   qbp::RunReportingErrors(nullptr, [&] {
     qbp::MainFrm main(instance);
     main.Show(show);
-    result = RunMessageLoop();
+    result = qb::win::RunMessageLoop();
   });
   return result;
 }

@@ -2,11 +2,13 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "foreign_window.h"
 #include "portable/support/pending_messages_win.h"
 
 namespace {
@@ -38,7 +40,16 @@ struct SeenDuringScan {
   RECT rect{};
   bool ownerEnabled = true;
   std::string status;
+  RECT picture1{}, lblStatus{};  // in the window's client area
+  bool picture1First = false;    // created before the status label
 };
+
+RECT RectInParent(HWND control) {
+  RECT r{};
+  ::GetWindowRect(control, &r);
+  ::MapWindowPoints(HWND_DESKTOP, ::GetParent(control), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
 
 std::string ChildText(HWND window, int id) {
   char text[256] = {};
@@ -59,6 +70,9 @@ TEST_F(WaitWindow, RunsTheScanOnceWithItsModeWhileShownModallyAndBorderless) {
                  ::GetWindowRect(w, &seen.rect);
                  seen.ownerEnabled = ::IsWindowEnabled(owner) != FALSE;
                  seen.status = ChildText(w, frmWait::kLblStatus);
+                 seen.picture1 = RectInParent(::GetDlgItem(w, frmWait::kPicture1));
+                 seen.lblStatus = RectInParent(::GetDlgItem(w, frmWait::kLblStatus));
+                 seen.picture1First = ::GetWindow(w, GW_CHILD) == ::GetDlgItem(w, frmWait::kPicture1);
                  scans.push_back(seen);
                  self->SetStatus(L"Getting Drivers Information");
                  EXPECT_EQ(ChildText(w, frmWait::kLblStatus), "Getting Drivers Information");
@@ -80,6 +94,16 @@ TEST_F(WaitWindow, RunsTheScanOnceWithItsModeWhileShownModallyAndBorderless) {
   // Centred on the owner (300..800, 200..600), to half a pixel.
   EXPECT_NEAR(seen.rect.left + seen.rect.right, 1100, 1);
   EXPECT_NEAR(seen.rect.top + seen.rect.bottom, 800, 1);
+  // Picture1 (840, 1320, 3255 x 255 twips) and lblStatus (120, 1080, 5055 x 375 twips).
+  EXPECT_EQ(seen.picture1.left, 56);
+  EXPECT_EQ(seen.picture1.top, 88);
+  EXPECT_EQ(seen.picture1.right - seen.picture1.left, 217);
+  EXPECT_EQ(seen.picture1.bottom - seen.picture1.top, 17);
+  EXPECT_EQ(seen.lblStatus.left, 8);
+  EXPECT_EQ(seen.lblStatus.top, 72);
+  EXPECT_EQ(seen.lblStatus.right - seen.lblStatus.left, 337);
+  EXPECT_EQ(seen.lblStatus.bottom - seen.lblStatus.top, 25);
+  EXPECT_TRUE(seen.picture1First);
 
   EXPECT_FALSE(wait.Loaded()) << "the window stays loaded after its scan";
   EXPECT_TRUE(::IsWindowEnabled(owner));
@@ -137,6 +161,53 @@ TEST_F(WaitWindow, CancelSetsTheStopFlagAndUnloadsWhileTheScanGoesOn) {
   EXPECT_FALSE(loadedAfterCancel);
   EXPECT_EQ(statusesAfterCancel, 1);
   EXPECT_TRUE(::IsWindowEnabled(owner));
+}
+
+// Whether the owner was enabled when the wait window was destroyed.
+struct Going {
+  HWND owner;
+  bool seen = false, ownerEnabled = false;
+};
+LRESULT CALLBACK WatchGoing(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
+  auto* going = reinterpret_cast<Going*>(data);
+  if (msg == WM_DESTROY && !going->seen) {
+    going->seen = true;
+    going->ownerEnabled = ::IsWindowEnabled(going->owner) != FALSE;
+  }
+  if (msg == WM_NCDESTROY) ::RemoveWindowSubclass(hwnd, WatchGoing, 1);
+  return ::DefSubclassProc(hwnd, msg, wp, lp);
+}
+
+// The owner is enabled before the window goes, so that the owner, not another program's window
+// behind it, is active again; whether the scan ends by itself or is cancelled.
+TEST_F(WaitWindow, TheOwnerIsEnabledBeforeTheWindowGoesAndIsActiveAfterwards) {
+  qb_test::ForeignWindow behind(false);
+  ::SetForegroundWindow(owner);
+  ::SetWindowPos(behind.handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  qbp::ProcessPendingMessages();
+  ASSERT_EQ(::GetForegroundWindow(), owner);
+  for (const bool cancelled : {false, true}) {
+    Going going{owner};
+    bool activeWhileShown = false;
+    frmWait* self = nullptr;
+    frmWait wait(::GetModuleHandleA(nullptr), owner,
+                 [&](const std::wstring&) {
+                   ::SetWindowSubclass(self->Handle(), WatchGoing, 1,
+                                       reinterpret_cast<DWORD_PTR>(&going));
+                   activeWhileShown = ::GetActiveWindow() == self->Handle();
+                   if (cancelled) ::SendMessageA(self->Handle(), WM_CLOSE, 0, 0);
+                 },
+                 [] {});
+    self = &wait;
+    wait.SetScanMode(L"online");
+    wait.ShowModal();
+    qbp::ProcessPendingMessages();
+    EXPECT_TRUE(activeWhileShown) << "cancelled " << cancelled;
+    EXPECT_TRUE(going.seen) << "cancelled " << cancelled;
+    EXPECT_TRUE(going.ownerEnabled) << "cancelled " << cancelled << ": still disabled as it went";
+    EXPECT_EQ(::GetActiveWindow(), owner) << "cancelled " << cancelled;
+    EXPECT_EQ(::GetForegroundWindow(), owner) << "cancelled " << cancelled;
+  }
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-#include "portable/app/click_on_release_win.h"
+#include "shared/win/click_on_release_win.h"
 
 #include <commctrl.h>
 
-namespace qbp {
+namespace qb::win {
 namespace {
 
 constexpr UINT_PTR kSubclassId = 0x51b;
@@ -54,6 +54,4 @@ void ReportClickOnRelease(HWND control, HWND dropTarget) {
   ::SetWindowSubclass(control, ClickOnRelease, kSubclassId, reinterpret_cast<DWORD_PTR>(dropTarget));
 }
 
-bool PressedOver(HWND control) { return ::GetCapture() == control; }
-
-}  // namespace qbp
+}  // namespace qb::win
