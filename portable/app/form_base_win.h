@@ -35,9 +35,6 @@ class FormBase : public qb::win::Window {
   int dpi_ = 96;
 };
 
-// A control's text as wide text.
-inline std::wstring WindowTextOf(HWND window) { return qb::win::WideWindowText(window); }
-
 // Runs the action; a VbError or other failure is shown in a message box over the owner, or over
 // the wait window while that is shown ("Run-time error ..." and the description, titled
 // "Quillborne"), and the program goes on.

@@ -1,7 +1,6 @@
 #include "portable/app/scan_session_win.h"
 
 #include "portable/app/file_module_win.h"
-#include "portable/app/form_base_win.h"
 #include "portable/app/frm_account_win.h"
 #include "portable/app/frm_wait_win.h"
 #include "portable/app/scan_id_win.h"
@@ -15,6 +14,7 @@
 #include "portable/processes/process_list_win.h"
 #include "portable/support/base64_coder.h"
 #include "portable/support/pending_messages_win.h"
+#include "shared/win/window_text_win.h"
 
 namespace qbp {
 
@@ -54,7 +54,7 @@ std::wstring ScanSession::FillPage(const std::wstring& encodedResult) {
   inputs.newScanId = [] { return NewScanId(); };
   inputs.setupApiLog = [] { return GetSetupApiLog(); };
   inputs.processList = [this] { return GetProcessList(*this); };
-  return BuildPortablePage(WindowTextOf(forms_.templateBox), inputs,
+  return BuildPortablePage(qb::win::WideWindowText(forms_.templateBox), inputs,
                            [this](const std::wstring& text) { return EncryptData(text); });
 }
 
