@@ -24,6 +24,7 @@ repo=$PWD
 
 ./scripts/setup.sh
 . "$repo/scripts/platform.sh"
+. "$repo/scripts/stand-in-service.sh"
 # The shipped build is the 32-bit one; where 32-bit programs cannot run, the 64-bit one runs, and
 # every Wine command goes to the 64-bit loader.
 preset=win32
@@ -52,9 +53,7 @@ run_dir=$(mktemp -d "${TMPDIR:-/tmp}/quillborne-run.XXXXXX")
 # The address the build's page posts to; the stand-in service listens on its port.
 address=$(sed -n 's/^QB_SERVICE_BASE_ADDRESS:STRING=//p' "$repo/build/$preset/CMakeCache.txt")
 address=${address:-http://127.0.0.1:47811}
-port=${address##*:}
-port=${port%%/*}
-[[ "$port" =~ ^[0-9]+$ ]] || port=80
+port=$(qb_service_port_of "$address")
 service_url="http://127.0.0.1:$port"
 
 xvfb_pid=""
@@ -84,34 +83,19 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# service_get <path> <python expression over the parsed JSON j>
-service_get() {
-  python3 - "$service_url$1" "$2" <<'PY'
-import json, sys, urllib.request
-j = json.load(urllib.request.urlopen(sys.argv[1], timeout=10))
-print(eval(sys.argv[2]))
-PY
-}
-
-scan_count() { service_get /scans.json 'len(j)' 2>/dev/null; }
+scan_count() { qb_service_scan_count "$service_url"; }
 
 start_service() {
   if scan_count >/dev/null; then
     echo "Using the service already running at $service_url"
     return 0
   fi
-  python3 "$repo/service/server.py" --port "$port" --db "$data_dir/scans.sqlite" \
-    --port-file "$run_dir/service.port" >"$data_dir/service.log" 2>&1 &
-  service_pid=$!
-  for _ in $(seq 100); do
-    [ -s "$run_dir/service.port" ] && break
-    kill -0 "$service_pid" 2>/dev/null || {
-      service_pid=""
-      echo "The service did not start (port $port taken?); see $data_dir/service.log" >&2
-      exit 1
-    }
-    sleep 0.1
-  done
+  if ! qb_service_launch "$port" "$data_dir/scans.sqlite" "$run_dir/service.port" \
+    "$data_dir/service.log"; then
+    echo "The service did not start (port $port taken?); see $data_dir/service.log" >&2
+    exit 1
+  fi
+  service_pid=$QB_SERVICE_PID
   echo "Service: $service_url (scans in $data_dir/scans.sqlite, log $data_dir/service.log)"
 }
 
@@ -220,16 +204,10 @@ dy=$((HEIGHT - client_h - dx))
 clicked=$(date +%s.%N)
 xdotool mousemove $((X + dx + pick_x)) $((Y + dy + pick_y)) sleep 0.05 click 1
 echo "Scan started; waiting for the service to receive it..."
-scanned=""
-for _ in $(seq 600); do
-  count=$(scan_count || echo "$seen")
-  [ "$count" -gt "$seen" ] && { scanned=$count; break; }
-  kill -0 "$program_pid" 2>/dev/null || break
-  sleep 0.2
-done
-if [ -n "$scanned" ]; then
+if scanned=$(qb_service_wait_for_count "$service_url" $((seen + 1)) 120 "$program_pid"); then
   summarize "$scanned" "$clicked"
 else
+  scanned=""
   echo "No scan arrived within 120 s (browser log: $(tail -n 3 "$QB_BROWSER_LOG" 2>/dev/null))" >&2
 fi
 sleep 1  # the wait window goes and the main window repaints

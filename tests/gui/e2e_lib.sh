@@ -26,6 +26,7 @@
 # Every Wine command to the 64-bit loader where 32-bit programs cannot run.
 . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/platform.sh"
 qb_select_wine
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/stand-in-service.sh"
 
 : "${QB_SRC:=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
 
@@ -79,30 +80,17 @@ qb_e2e_begin() {
   trap "qb_e2e_cleanup; ${earlier:-:}" EXIT
 }
 
-# The port in an address such as "http://127.0.0.1:47811" (80 when none is given).
-qb_e2e_port_of() {
-  local hostport=${1#*://}
-  hostport=${hostport%%/*}
-  case "$hostport" in
-    *:*) printf '%s\n' "${hostport##*:}" ;;
-    *) printf '80\n' ;;
-  esac
-}
-
 qb_e2e_start_service() {
-  local port=${1:-$(qb_e2e_port_of "${QB_SERVICE_BASE_ADDRESS:-http://127.0.0.1:47811}")}
-  local port_file="$QB_E2E_DIR/service.port" i
+  local port=${1:-$(qb_service_port_of "${QB_SERVICE_BASE_ADDRESS:-http://127.0.0.1:47811}")}
+  local port_file="$QB_E2E_DIR/service.port" log="$QB_E2E_DIR/service.log" i
   # The programs post to the build's fixed port, which another test run on this machine may
   # hold for a while: wait for it rather than fail at once.
   for i in $(seq 120); do
-    rm -f "$port_file"
-    python3 "$QB_SRC/service/server.py" --port "$port" --db "$QB_E2E_DIR/scans.sqlite" \
-      --port-file "$port_file" >"$QB_E2E_DIR/service.log" 2>&1 &
-    QB_E2E_SERVICE_PID=$!
-    qb_e2e_until_port_file "$port_file" && break
-    wait "$QB_E2E_SERVICE_PID" 2>/dev/null || true  # its failure must not end a test run with -e
-    QB_E2E_SERVICE_PID=""
-    grep -q "Address already in use" "$QB_E2E_DIR/service.log" || qb_e2e_fail "service did not start"
+    if qb_service_launch "$port" "$QB_E2E_DIR/scans.sqlite" "$port_file" "$log"; then
+      QB_E2E_SERVICE_PID=$QB_SERVICE_PID
+      break
+    fi
+    qb_service_port_in_use "$log" || qb_e2e_fail "service did not start"
     [ "$i" = 1 ] && echo "port $port is taken; waiting for it" >&2
     sleep 1
   done
@@ -110,17 +98,6 @@ qb_e2e_start_service() {
   QB_E2E_PORT=$(cat "$port_file")
   QB_E2E_SERVICE_URL="http://127.0.0.1:$QB_E2E_PORT"
   export QB_E2E_PORT QB_E2E_SERVICE_URL
-}
-
-# True once the service wrote its port file; false when it ended first.
-qb_e2e_until_port_file() {
-  local i
-  for i in $(seq 100); do
-    [ -s "$1" ] && return 0
-    kill -0 "$QB_E2E_SERVICE_PID" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  [ -s "$1" ]
 }
 
 qb_e2e_install_browser_hook() {
@@ -140,28 +117,14 @@ qb_e2e_install_browser_hook() {
   done
 }
 
-qb_e2e_get() {
-  python3 -c 'import sys, urllib.request
-sys.stdout.write(urllib.request.urlopen(sys.argv[1], timeout=10).read().decode())' "$1"
-}
-
-qb_e2e_json() {
-  python3 -c 'import json, sys
-j = json.load(sys.stdin)
-print(eval(sys.argv[1]))' "$1"
-}
+qb_e2e_get() { qb_service_get "$@"; }
+qb_e2e_json() { qb_service_json "$@"; }
 
 qb_e2e_wait_for_scans() {
-  local want=$1 seconds=${2:-60} i count
-  for i in $(seq $((seconds * 5))); do
-    count=$(qb_e2e_get "$QB_E2E_SERVICE_URL/scans.json" | qb_e2e_json 'len(j)')
-    if [ "${count:-0}" -ge "$want" ]; then
-      qb_e2e_get "$QB_E2E_SERVICE_URL/scans.json" | qb_e2e_json 'j[-1]["id"]'
-      return 0
-    fi
-    sleep 0.2
-  done
-  qb_e2e_fail "expected $want scan(s) within $seconds s, got ${count:-0}"
+  local want=$1 seconds=${2:-60}
+  qb_service_wait_for_count "$QB_E2E_SERVICE_URL" "$want" "$seconds" >/dev/null ||
+    qb_e2e_fail "expected $want scan(s) within $seconds s, got $(qb_service_scan_count "$QB_E2E_SERVICE_URL" || echo 0)"
+  qb_e2e_get "$QB_E2E_SERVICE_URL/scans.json" | qb_e2e_json 'j[-1]["id"]'
 }
 
 qb_e2e_scan_json() {
