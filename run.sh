@@ -10,7 +10,9 @@
 #    summarised here. The script ends, and stops the service, when you close the program.
 #  - Without DISPLAY: on a private virtual display the script clicks the scan picture itself,
 #    a headless Chromium posts the page, the scan is summarised with its click-to-post time,
-#    a screenshot is saved, and everything is stopped again.
+#    screenshots are saved (the window before the click; then the main edition's window after
+#    the scan, or the portable edition's wait window during it, as its main window ends
+#    minimised), and everything is stopped again.
 set -euo pipefail
 edition=main
 case "${1:-}" in
@@ -62,6 +64,7 @@ service_pid=""
 headless=""
 cleanup() {
   set +e
+  [ -n "${snap_pid:-}" ] && kill "$snap_pid" 2>/dev/null
   [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
   [ -n "$program_pid" ] && wait "$program_pid" 2>/dev/null
   if [ -f "$run_dir/browser.pids" ]; then  # headless browsers, each in a session of its own
@@ -197,6 +200,32 @@ eval "$(xdotool getwindowgeometry --shell "$wid")"
 title=$(xdotool getwindowname "$wid")
 echo "Window: \"$title\" at ${X},${Y} size ${WIDTH}x${HEIGHT}"
 
+# window_shot <window id> <file>: the window's area of the screen, while it is shown; false
+# when the window is gone.
+window_shot() {
+  local geometry WINDOW="" X="" Y="" WIDTH="" HEIGHT="" SCREEN=""
+  geometry=$(xdotool getwindowgeometry --shell "$1" 2>/dev/null) || return 1
+  eval "$geometry"
+  [ -n "$WIDTH" ] && [ -n "$HEIGHT" ] || return 1
+  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$2"
+}
+shots=()
+window_shot "$wid" "$data_dir/screenshot-$program-before-scan.png"
+shots+=("the window before the click: $data_dir/screenshot-$program-before-scan.png")
+
+# The portable edition's wait window shows while the scan runs, here often for a fraction of a
+# second, and its main window ends minimised: the probe copies the wait window from the screen
+# while it shows (qb_window_probe snap), started before the click.
+probe="$repo/build/$preset/qb_window_probe.exe"
+snap_pid=""
+if [ "$edition" = portable ]; then
+  wait_bmp="$run_dir/wait-window.bmp"
+  wine "$probe" snap "Please wait" 120000 "$(wine winepath -w "$wait_bmp" 2>/dev/null | tr -d '\r')" \
+    >"$run_dir/snap.txt" 2>&1 &
+  snap_pid=$!
+  for _ in $(seq 100); do grep -qs watching "$run_dir/snap.txt" && break; sleep 0.1; done
+fi
+
 # The scan picture at its point of the client area (Wine draws the frame: equal side and
 # bottom borders, the caption above).
 dx=$(((WIDTH - client_w) / 2))
@@ -204,22 +233,35 @@ dy=$((HEIGHT - client_h - dx))
 clicked=$(date +%s.%N)
 xdotool mousemove $((X + dx + pick_x)) $((Y + dy + pick_y)) sleep 0.05 click 1
 echo "Scan started; waiting for the service to receive it..."
+
 if scanned=$(qb_service_wait_for_count "$service_url" $((seen + 1)) 120 "$program_pid"); then
   summarize "$scanned" "$clicked"
 else
   scanned=""
   echo "No scan arrived within 120 s (browser log: $(tail -n 3 "$QB_BROWSER_LOG" 2>/dev/null))" >&2
 fi
-sleep 1  # the wait window goes and the main window repaints
 
-shot="$data_dir/screenshot.png"
-import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$shot"
-echo "Screenshot: $shot"
+if [ "$edition" = main ]; then
+  sleep 1  # "Please wait" goes and the window repaints
+  window_shot "$wid" "$data_dir/screenshot.png"
+  shots+=("the window after the scan: $data_dir/screenshot.png")
+else
+  wait_shot="$data_dir/screenshot-$program-wait-window.png"
+  [ -n "$scanned" ] || kill "$snap_pid" 2>/dev/null || true  # no scan: no wait window to wait for
+  if wait "$snap_pid" && convert "$wait_bmp" "$wait_shot"; then
+    shots+=("the wait window during the scan: $wait_shot")
+  else
+    echo "No screenshot of the wait window: $(tr -d '\r' <"$run_dir/snap.txt" | tail -n 1)" >&2
+  fi
+  snap_pid=""
+fi
+echo "Screenshots:"
+printf '  %s\n' "${shots[@]}"
 
 # Close it as a user would (Alt+F4 goes to the window under the pointer). The portable edition
 # ends minimised, under no pointer: its window is asked to close directly.
 if [ "$edition" = portable ]; then
-  wine "$repo/build/$preset/qb_window_probe.exe" close "$title" >/dev/null 2>&1 || true
+  wine "$probe" close "$title" >/dev/null 2>&1 || true
 else
   xdotool mousemove $((X + WIDTH / 2)) $((Y + 10)) sleep 0.1 key alt+F4
 fi
