@@ -12,14 +12,22 @@
 #                                waits up to S seconds (default 60) for the scan whose id the
 #                                page file PAGE posts to (other runs may post to the same
 #                                service port); prints its number
+#   qb_e2e_page_scan_id PAGE     the scan id in the form action of the page file PAGE (else false)
 #   qb_e2e_page_scan_number PAGE the number of the scan PAGE posts to, once it arrived (else false)
 #   qb_e2e_scan_json ID          the service's JSON of one scan
 #   qb_e2e_json EXPR < JSON      a Python expression over the parsed JSON `j`, printed
+#   qb_e2e_python ARGS...        python3 that imports the checks of tests/gui/e2e_checks.py and
+#                                the service's own modules (pc1: the main edition's cipher)
 #   qb_e2e_add_device SUFFIX NAME HWIDS [KEY] [INF]
 #                                a present test device ROOT\QBTEST\SUFFIX, removed on exit
 #   qb_e2e_now                   seconds since the epoch, with fractions
 #   qb_e2e_post_delay ID SINCE   seconds from SINCE (qb_e2e_now) until the service received ID
 #   qb_e2e_unix_path WINPATH     the prefix's Linux path of a Windows path
+#   qb_e2e_win_temp              the prefix's %TEMP%, a Windows path
+#   qb_e2e_page_folder [TEMP]    the Linux path of "<TEMP>\quillborne", where both editions write
+#                                driver.html; TEMP is a Windows path (default: the prefix's
+#                                %TEMP%) or "unset" (the folder is then at the root of drive C:)
+#   qb_e2e_temp_page             the Linux path of %TEMP%\quillborne\driver.html
 #   qb_e2e_running NAME          true while a program of that file name runs in the prefix
 #   QB_E2E_LEFTOVERS+=(PATH)     files and folders the clean-up removes
 
@@ -120,6 +128,10 @@ qb_e2e_install_browser_hook() {
 qb_e2e_get() { qb_service_get "$@"; }
 qb_e2e_json() { qb_service_json "$@"; }
 
+qb_e2e_python() {
+  PYTHONPATH="$QB_SRC/tests/gui:$QB_SRC/service${PYTHONPATH:+:$PYTHONPATH}" python3 "$@"
+}
+
 qb_e2e_wait_for_scans() {
   local want=$1 seconds=${2:-60}
   qb_service_wait_for_count "$QB_E2E_SERVICE_URL" "$want" "$seconds" >/dev/null ||
@@ -149,11 +161,27 @@ print("%.1f" % (received.timestamp() - float(sys.argv[1])))' "$2"
 
 qb_e2e_unix_path() { wine winepath -u "$1" 2>/dev/null | tr -d '\r'; }
 
+qb_e2e_win_temp() { wine cmd /c 'echo %TEMP%' 2>/dev/null | tr -d '\r'; }
+
+qb_e2e_page_folder() {
+  local temp=${1:-$(qb_e2e_win_temp)}
+  if [ "$temp" = unset ]; then
+    printf '%s\n' "$WINEPREFIX/drive_c/quillborne"
+  else
+    printf '%s/quillborne\n' "$(qb_e2e_unix_path "$temp")"
+  fi
+}
+
+qb_e2e_temp_page() { printf '%s/driver.html\n' "$(qb_e2e_page_folder)"; }
+
+qb_e2e_page_scan_id() {
+  grep -aoP '/scan/desktop\.php\?scanid=\K[0-9A-F]{32}(?=")' "$1" 2>/dev/null
+}
+
 # The number of the scan the page file PAGE posts to, once the service has it; false before.
 qb_e2e_page_scan_number() {
   local scanid number
-  scanid=$(grep -aoP '/scan/desktop\.php\?scanid=\K[0-9A-F]{32}(?=")' "$1" 2>/dev/null || true)
-  [ -n "$scanid" ] || return 1
+  scanid=$(qb_e2e_page_scan_id "$1") || return 1
   number=$(qb_e2e_get "$QB_E2E_SERVICE_URL/scans.json" |
     qb_e2e_json '" ".join(str(s["id"]) for s in j if s["scanid"] == "'"$scanid"'")')
   [ -n "$number" ] && printf '%s\n' "$number"
