@@ -10,7 +10,9 @@
 #    summarised here. The script ends, and stops the service, when you close the program.
 #  - Without DISPLAY: on a private virtual display the script clicks the scan picture itself,
 #    a headless Chromium posts the page, the scan is summarised with its click-to-post time,
-#    a screenshot is saved, and everything is stopped again.
+#    screenshots are saved (the window before the click; then the main edition's window after
+#    the scan, or the portable edition's wait window during it, as its main window ends
+#    minimised), and everything is stopped again.
 set -euo pipefail
 edition=main
 case "${1:-}" in
@@ -24,6 +26,7 @@ repo=$PWD
 
 ./scripts/setup.sh
 . "$repo/scripts/platform.sh"
+. "$repo/scripts/stand-in-service.sh"
 # The shipped build is the 32-bit one; where 32-bit programs cannot run, the 64-bit one runs, and
 # every Wine command goes to the 64-bit loader.
 preset=win32
@@ -52,9 +55,7 @@ run_dir=$(mktemp -d "${TMPDIR:-/tmp}/quillborne-run.XXXXXX")
 # The address the build's page posts to; the stand-in service listens on its port.
 address=$(sed -n 's/^QB_SERVICE_BASE_ADDRESS:STRING=//p' "$repo/build/$preset/CMakeCache.txt")
 address=${address:-http://127.0.0.1:47811}
-port=${address##*:}
-port=${port%%/*}
-[[ "$port" =~ ^[0-9]+$ ]] || port=80
+port=$(qb_service_port_of "$address")
 service_url="http://127.0.0.1:$port"
 
 xvfb_pid=""
@@ -63,6 +64,7 @@ service_pid=""
 headless=""
 cleanup() {
   set +e
+  [ -n "${snap_pid:-}" ] && kill "$snap_pid" 2>/dev/null
   [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
   [ -n "$program_pid" ] && wait "$program_pid" 2>/dev/null
   if [ -f "$run_dir/browser.pids" ]; then  # headless browsers, each in a session of its own
@@ -84,34 +86,19 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# service_get <path> <python expression over the parsed JSON j>
-service_get() {
-  python3 - "$service_url$1" "$2" <<'PY'
-import json, sys, urllib.request
-j = json.load(urllib.request.urlopen(sys.argv[1], timeout=10))
-print(eval(sys.argv[2]))
-PY
-}
-
-scan_count() { service_get /scans.json 'len(j)' 2>/dev/null; }
+scan_count() { qb_service_scan_count "$service_url"; }
 
 start_service() {
   if scan_count >/dev/null; then
     echo "Using the service already running at $service_url"
     return 0
   fi
-  python3 "$repo/service/server.py" --port "$port" --db "$data_dir/scans.sqlite" \
-    --port-file "$run_dir/service.port" >"$data_dir/service.log" 2>&1 &
-  service_pid=$!
-  for _ in $(seq 100); do
-    [ -s "$run_dir/service.port" ] && break
-    kill -0 "$service_pid" 2>/dev/null || {
-      service_pid=""
-      echo "The service did not start (port $port taken?); see $data_dir/service.log" >&2
-      exit 1
-    }
-    sleep 0.1
-  done
+  if ! qb_service_launch "$port" "$data_dir/scans.sqlite" "$run_dir/service.port" \
+    "$data_dir/service.log"; then
+    echo "The service did not start (port $port taken?); see $data_dir/service.log" >&2
+    exit 1
+  fi
+  service_pid=$QB_SERVICE_PID
   echo "Service: $service_url (scans in $data_dir/scans.sqlite, log $data_dir/service.log)"
 }
 
@@ -213,6 +200,32 @@ eval "$(xdotool getwindowgeometry --shell "$wid")"
 title=$(xdotool getwindowname "$wid")
 echo "Window: \"$title\" at ${X},${Y} size ${WIDTH}x${HEIGHT}"
 
+# window_shot <window id> <file>: the window's area of the screen, while it is shown; false
+# when the window is gone.
+window_shot() {
+  local geometry WINDOW="" X="" Y="" WIDTH="" HEIGHT="" SCREEN=""
+  geometry=$(xdotool getwindowgeometry --shell "$1" 2>/dev/null) || return 1
+  eval "$geometry"
+  [ -n "$WIDTH" ] && [ -n "$HEIGHT" ] || return 1
+  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$2"
+}
+shots=()
+window_shot "$wid" "$data_dir/screenshot-$program-before-scan.png"
+shots+=("the window before the click: $data_dir/screenshot-$program-before-scan.png")
+
+# The portable edition's wait window shows while the scan runs, here often for a fraction of a
+# second, and its main window ends minimised: the probe copies the wait window from the screen
+# while it shows (qb_window_probe snap), started before the click.
+probe="$repo/build/$preset/qb_window_probe.exe"
+snap_pid=""
+if [ "$edition" = portable ]; then
+  wait_bmp="$run_dir/wait-window.bmp"
+  wine "$probe" snap "Please wait" 120000 "$(wine winepath -w "$wait_bmp" 2>/dev/null | tr -d '\r')" \
+    >"$run_dir/snap.txt" 2>&1 &
+  snap_pid=$!
+  for _ in $(seq 100); do grep -qs watching "$run_dir/snap.txt" && break; sleep 0.1; done
+fi
+
 # The scan picture at its point of the client area (Wine draws the frame: equal side and
 # bottom borders, the caption above).
 dx=$(((WIDTH - client_w) / 2))
@@ -220,28 +233,35 @@ dy=$((HEIGHT - client_h - dx))
 clicked=$(date +%s.%N)
 xdotool mousemove $((X + dx + pick_x)) $((Y + dy + pick_y)) sleep 0.05 click 1
 echo "Scan started; waiting for the service to receive it..."
-scanned=""
-for _ in $(seq 600); do
-  count=$(scan_count || echo "$seen")
-  [ "$count" -gt "$seen" ] && { scanned=$count; break; }
-  kill -0 "$program_pid" 2>/dev/null || break
-  sleep 0.2
-done
-if [ -n "$scanned" ]; then
+
+if scanned=$(qb_service_wait_for_count "$service_url" $((seen + 1)) 120 "$program_pid"); then
   summarize "$scanned" "$clicked"
 else
+  scanned=""
   echo "No scan arrived within 120 s (browser log: $(tail -n 3 "$QB_BROWSER_LOG" 2>/dev/null))" >&2
 fi
-sleep 1  # the wait window goes and the main window repaints
 
-shot="$data_dir/screenshot.png"
-import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$shot"
-echo "Screenshot: $shot"
+if [ "$edition" = main ]; then
+  sleep 1  # "Please wait" goes and the window repaints
+  window_shot "$wid" "$data_dir/screenshot.png"
+  shots+=("the window after the scan: $data_dir/screenshot.png")
+else
+  wait_shot="$data_dir/screenshot-$program-wait-window.png"
+  [ -n "$scanned" ] || kill "$snap_pid" 2>/dev/null || true  # no scan: no wait window to wait for
+  if wait "$snap_pid" && convert "$wait_bmp" "$wait_shot"; then
+    shots+=("the wait window during the scan: $wait_shot")
+  else
+    echo "No screenshot of the wait window: $(tr -d '\r' <"$run_dir/snap.txt" | tail -n 1)" >&2
+  fi
+  snap_pid=""
+fi
+echo "Screenshots:"
+printf '  %s\n' "${shots[@]}"
 
 # Close it as a user would (Alt+F4 goes to the window under the pointer). The portable edition
 # ends minimised, under no pointer: its window is asked to close directly.
 if [ "$edition" = portable ]; then
-  wine "$repo/build/$preset/qb_window_probe.exe" close "$title" >/dev/null 2>&1 || true
+  wine "$probe" close "$title" >/dev/null 2>&1 || true
 else
   xdotool mousemove $((X + WIDTH / 2)) $((Y + 10)) sleep 0.1 key alt+F4
 fi

@@ -95,12 +95,34 @@ foreach(suite shared main portable editions desktop)
   endif()
 endforeach()
 
-# GUI and end-to-end tests: shell scripts that start the real programs under Xvfb.
+# GUI and end-to-end tests: shell scripts that start the real programs under Xvfb. Exit code 77
+# means skipped.
+function(qb_add_gui_test test_name script)
+  add_test(NAME "${CMAKE_SYSTEM_PROCESSOR}.gui.${test_name}" COMMAND bash "${script}" ${ARGN})
+  set_tests_properties("${CMAKE_SYSTEM_PROCESSOR}.gui.${test_name}" PROPERTIES
+    RUN_SERIAL TRUE TIMEOUT 300 SKIP_RETURN_CODE 77
+    ENVIRONMENT "QB_BIN=${CMAKE_BINARY_DIR};QB_SRC=${CMAKE_SOURCE_DIR};QB_SERVICE_BASE_ADDRESS=${QB_SERVICE_BASE_ADDRESS}")
+endfunction()
+
 file(GLOB gui_tests CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/gui/*_test.sh")
 foreach(script IN LISTS gui_tests)
   get_filename_component(name "${script}" NAME_WE)
-  add_test(NAME "${CMAKE_SYSTEM_PROCESSOR}.gui.${name}" COMMAND bash "${script}")
-  set_tests_properties("${CMAKE_SYSTEM_PROCESSOR}.gui.${name}" PROPERTIES
-    RUN_SERIAL TRUE TIMEOUT 300 SKIP_RETURN_CODE 77
-    ENVIRONMENT "QB_BIN=${CMAKE_BINARY_DIR};QB_SRC=${CMAKE_SOURCE_DIR};QB_SERVICE_BASE_ADDRESS=${QB_SERVICE_BASE_ADDRESS}")
+  # A script of a table whose comment says "ctest: one test per row" lists its rows on
+  # `--rows`: each row becomes a test of its own (`script ROW`), so a row that cannot be
+  # arranged here is counted as skipped on its own, apart from the rows that passed.
+  file(STRINGS "${script}" per_row REGEX "^# ctest: one test per row")
+  if(per_row)
+    execute_process(COMMAND bash "${script}" --rows OUTPUT_VARIABLE rows
+      RESULT_VARIABLE listed OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT listed EQUAL 0 OR rows STREQUAL "")
+      message(FATAL_ERROR "${script} --rows listed no rows")
+    endif()
+    string(REPLACE "\n" ";" rows "${rows}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${script}")
+    foreach(row IN LISTS rows)
+      qb_add_gui_test("${name}.${row}" "${script}" "${row}")
+    endforeach()
+  else()
+    qb_add_gui_test("${name}" "${script}")
+  endif()
 endforeach()

@@ -6,13 +6,8 @@
 #include "portable/support/m_dialog_hook_win.h"
 #include "shared/win/ansi_win.h"
 #include "shared/win/environment_win.h"
-#include "shared/win/message_box_win.h"
 
 namespace qbp {
-
-void ShowScanMessage(const std::wstring& text) {
-  qb::win::ShowMessageBox(::GetActiveWindow(), qb::win::ToAnsi(text), "Quillborne", MB_OK);
-}
 
 void SystemPageDelivery::WriteLog(const std::wstring& message) { progress_.WriteLog(message); }
 

@@ -4,14 +4,10 @@
 #include <windows.h>
 
 #include "portable/app/scan_delivery.h"
+#include "portable/support/scan_message_win.h"
 #include "portable/support/scan_progress.h"
 
 namespace qbp {
-
-// A message box with the text, one OK button and the application title "Quillborne", owned by
-// the wait window while it is shown, else by the active window (the empty-result and
-// offline-copy messages).
-void ShowScanMessage(const std::wstring& text);
 
 class SystemPageDelivery final : public PageDelivery {
  public:

@@ -12,20 +12,29 @@
 #                                waits up to S seconds (default 60) for the scan whose id the
 #                                page file PAGE posts to (other runs may post to the same
 #                                service port); prints its number
+#   qb_e2e_page_scan_id PAGE     the scan id in the form action of the page file PAGE (else false)
 #   qb_e2e_page_scan_number PAGE the number of the scan PAGE posts to, once it arrived (else false)
 #   qb_e2e_scan_json ID          the service's JSON of one scan
 #   qb_e2e_json EXPR < JSON      a Python expression over the parsed JSON `j`, printed
+#   qb_e2e_python ARGS...        python3 that imports the checks of tests/gui/e2e_checks.py and
+#                                the service's own modules (pc1: the main edition's cipher)
 #   qb_e2e_add_device SUFFIX NAME HWIDS [KEY] [INF]
 #                                a present test device ROOT\QBTEST\SUFFIX, removed on exit
 #   qb_e2e_now                   seconds since the epoch, with fractions
 #   qb_e2e_post_delay ID SINCE   seconds from SINCE (qb_e2e_now) until the service received ID
 #   qb_e2e_unix_path WINPATH     the prefix's Linux path of a Windows path
+#   qb_e2e_win_temp              the prefix's %TEMP%, a Windows path
+#   qb_e2e_page_folder [TEMP]    the Linux path of "<TEMP>\quillborne", where both editions write
+#                                driver.html; TEMP is a Windows path (default: the prefix's
+#                                %TEMP%) or "unset" (the folder is then at the root of drive C:)
+#   qb_e2e_temp_page             the Linux path of %TEMP%\quillborne\driver.html
 #   qb_e2e_running NAME          true while a program of that file name runs in the prefix
 #   QB_E2E_LEFTOVERS+=(PATH)     files and folders the clean-up removes
 
 # Every Wine command to the 64-bit loader where 32-bit programs cannot run.
 . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/platform.sh"
 qb_select_wine
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/stand-in-service.sh"
 
 : "${QB_SRC:=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
 
@@ -79,30 +88,17 @@ qb_e2e_begin() {
   trap "qb_e2e_cleanup; ${earlier:-:}" EXIT
 }
 
-# The port in an address such as "http://127.0.0.1:47811" (80 when none is given).
-qb_e2e_port_of() {
-  local hostport=${1#*://}
-  hostport=${hostport%%/*}
-  case "$hostport" in
-    *:*) printf '%s\n' "${hostport##*:}" ;;
-    *) printf '80\n' ;;
-  esac
-}
-
 qb_e2e_start_service() {
-  local port=${1:-$(qb_e2e_port_of "${QB_SERVICE_BASE_ADDRESS:-http://127.0.0.1:47811}")}
-  local port_file="$QB_E2E_DIR/service.port" i
+  local port=${1:-$(qb_service_port_of "${QB_SERVICE_BASE_ADDRESS:-http://127.0.0.1:47811}")}
+  local port_file="$QB_E2E_DIR/service.port" log="$QB_E2E_DIR/service.log" i
   # The programs post to the build's fixed port, which another test run on this machine may
   # hold for a while: wait for it rather than fail at once.
   for i in $(seq 120); do
-    rm -f "$port_file"
-    python3 "$QB_SRC/service/server.py" --port "$port" --db "$QB_E2E_DIR/scans.sqlite" \
-      --port-file "$port_file" >"$QB_E2E_DIR/service.log" 2>&1 &
-    QB_E2E_SERVICE_PID=$!
-    qb_e2e_until_port_file "$port_file" && break
-    wait "$QB_E2E_SERVICE_PID" 2>/dev/null || true  # its failure must not end a test run with -e
-    QB_E2E_SERVICE_PID=""
-    grep -q "Address already in use" "$QB_E2E_DIR/service.log" || qb_e2e_fail "service did not start"
+    if qb_service_launch "$port" "$QB_E2E_DIR/scans.sqlite" "$port_file" "$log"; then
+      QB_E2E_SERVICE_PID=$QB_SERVICE_PID
+      break
+    fi
+    qb_service_port_in_use "$log" || qb_e2e_fail "service did not start"
     [ "$i" = 1 ] && echo "port $port is taken; waiting for it" >&2
     sleep 1
   done
@@ -110,17 +106,6 @@ qb_e2e_start_service() {
   QB_E2E_PORT=$(cat "$port_file")
   QB_E2E_SERVICE_URL="http://127.0.0.1:$QB_E2E_PORT"
   export QB_E2E_PORT QB_E2E_SERVICE_URL
-}
-
-# True once the service wrote its port file; false when it ended first.
-qb_e2e_until_port_file() {
-  local i
-  for i in $(seq 100); do
-    [ -s "$1" ] && return 0
-    kill -0 "$QB_E2E_SERVICE_PID" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  [ -s "$1" ]
 }
 
 qb_e2e_install_browser_hook() {
@@ -140,28 +125,18 @@ qb_e2e_install_browser_hook() {
   done
 }
 
-qb_e2e_get() {
-  python3 -c 'import sys, urllib.request
-sys.stdout.write(urllib.request.urlopen(sys.argv[1], timeout=10).read().decode())' "$1"
-}
+qb_e2e_get() { qb_service_get "$@"; }
+qb_e2e_json() { qb_service_json "$@"; }
 
-qb_e2e_json() {
-  python3 -c 'import json, sys
-j = json.load(sys.stdin)
-print(eval(sys.argv[1]))' "$1"
+qb_e2e_python() {
+  PYTHONPATH="$QB_SRC/tests/gui:$QB_SRC/service${PYTHONPATH:+:$PYTHONPATH}" python3 "$@"
 }
 
 qb_e2e_wait_for_scans() {
-  local want=$1 seconds=${2:-60} i count
-  for i in $(seq $((seconds * 5))); do
-    count=$(qb_e2e_get "$QB_E2E_SERVICE_URL/scans.json" | qb_e2e_json 'len(j)')
-    if [ "${count:-0}" -ge "$want" ]; then
-      qb_e2e_get "$QB_E2E_SERVICE_URL/scans.json" | qb_e2e_json 'j[-1]["id"]'
-      return 0
-    fi
-    sleep 0.2
-  done
-  qb_e2e_fail "expected $want scan(s) within $seconds s, got ${count:-0}"
+  local want=$1 seconds=${2:-60}
+  qb_service_wait_for_count "$QB_E2E_SERVICE_URL" "$want" "$seconds" >/dev/null ||
+    qb_e2e_fail "expected $want scan(s) within $seconds s, got $(qb_service_scan_count "$QB_E2E_SERVICE_URL" || echo 0)"
+  qb_e2e_get "$QB_E2E_SERVICE_URL/scans.json" | qb_e2e_json 'j[-1]["id"]'
 }
 
 qb_e2e_scan_json() {
@@ -186,11 +161,27 @@ print("%.1f" % (received.timestamp() - float(sys.argv[1])))' "$2"
 
 qb_e2e_unix_path() { wine winepath -u "$1" 2>/dev/null | tr -d '\r'; }
 
+qb_e2e_win_temp() { wine cmd /c 'echo %TEMP%' 2>/dev/null | tr -d '\r'; }
+
+qb_e2e_page_folder() {
+  local temp=${1:-$(qb_e2e_win_temp)}
+  if [ "$temp" = unset ]; then
+    printf '%s\n' "$WINEPREFIX/drive_c/quillborne"
+  else
+    printf '%s/quillborne\n' "$(qb_e2e_unix_path "$temp")"
+  fi
+}
+
+qb_e2e_temp_page() { printf '%s/driver.html\n' "$(qb_e2e_page_folder)"; }
+
+qb_e2e_page_scan_id() {
+  grep -aoP '/scan/desktop\.php\?scanid=\K[0-9A-F]{32}(?=")' "$1" 2>/dev/null
+}
+
 # The number of the scan the page file PAGE posts to, once the service has it; false before.
 qb_e2e_page_scan_number() {
   local scanid number
-  scanid=$(grep -aoP '/scan/desktop\.php\?scanid=\K[0-9A-F]{32}(?=")' "$1" 2>/dev/null || true)
-  [ -n "$scanid" ] || return 1
+  scanid=$(qb_e2e_page_scan_id "$1") || return 1
   number=$(qb_e2e_get "$QB_E2E_SERVICE_URL/scans.json" |
     qb_e2e_json '" ".join(str(s["id"]) for s in j if s["scanid"] == "'"$scanid"'")')
   [ -n "$number" ] && printf '%s\n' "$number"

@@ -16,7 +16,7 @@ test_dir_win=$(wine winepath -w "$QB_TEST_DIR" 2>/dev/null | tr -d '\r')
 long_temp="$test_dir_win\\$(printf 't%.0s' $(seq $((231 - ${#test_dir_win} - 1))))"
 [ ${#long_temp} -eq 231 ] || qb_fail "TEMP of ${#long_temp} characters, not 231"
 mkdir -p "$(qb_e2e_unix_path "$long_temp")"
-page_folder="$(qb_e2e_unix_path "$long_temp")/quillborne"
+page_folder=$(qb_e2e_page_folder "$long_temp")
 printf '@set TEMP=%s\r\n@"%s"\r\n' "$long_temp" \
   "$(wine winepath -w "$QB_EXE" 2>/dev/null | tr -d '\r')" >"$QB_TEST_DIR/long_temp.bat"
 

@@ -16,8 +16,7 @@ usb_dir="$WINEPREFIX/drive_c/qbusb"
 rm -rf "$usb_dir"
 mkdir -p "$usb_dir"
 QB_E2E_LEFTOVERS+=("$usb_dir")
-win_temp=$(wine cmd /c 'echo %TEMP%' 2>/dev/null | tr -d '\r')
-page_file="$(qb_e2e_unix_path "$win_temp")/quillborne/driver.html"
+page_file=$(qb_e2e_temp_page)
 rm -f "$page_file"
 cp "$QB_BIN/qb_test_uploader.exe" "$QB_TEST_DIR/Tallowmere.exe"
 args_file="$QB_TEST_DIR/uploader-args.txt"
@@ -73,7 +72,7 @@ cmp "$usb_dir/drivers.html" "$page_file" || qb_fail "drivers.html differs from d
 [ ! -e "$args_file" ] || qb_fail "the uploader started before the message was closed"
 close_message_box
 
-scanid=$(grep -aoP '/scan/desktop\.php\?scanid=\K[0-9A-F]{32}(?=")' "$usb_dir/drivers.html") ||
+scanid=$(qb_e2e_page_scan_id "$usb_dir/drivers.html") ||
   qb_fail "no scan id in the page's form action"
 qb_until 20 test -s "$args_file" || qb_fail "the uploader was not started"
 qb_until 5 grep -q '^end' "$args_file" || qb_fail "the uploader's record is incomplete"

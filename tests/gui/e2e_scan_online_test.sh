@@ -14,8 +14,7 @@ qb_e2e_install_browser_hook
 # --- fixtures: account file cleared, a setup file, one device with a driver, one without ------
 settings_dir="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/quillborne"
 rm -f "$settings_dir/info.txt"
-win_temp=$(wine cmd /c 'echo %TEMP%' 2>/dev/null | tr -d '\r')
-page_file="$(qb_e2e_unix_path "$win_temp")/quillborne/driver.html"
+page_file=$(qb_e2e_temp_page)
 rm -f "$page_file"
 
 inf_name="qbe2e$$.inf"
@@ -50,112 +49,98 @@ echo "click-to-post: $delay s (scan $id)"
 qb_wait_idle "$caption" 30 || qb_fail "after the scan the main window is not enabled or 'Please wait' still shows"
 # The stand-in browser shows no window: nothing took the front, so it is the main window's.
 qb_wait_front TForm1 "$caption" "after the scan"
-[ -f "$page_file" ] || qb_fail "no $win_temp\\quillborne\\driver.html"
+[ -f "$page_file" ] || qb_fail "no %TEMP%\\quillborne\\driver.html ($page_file)"
 qb_e2e_scan_json "$id" >"$QB_E2E_DIR/scan.json" || qb_e2e_fail "no JSON for scan $id"
 cp "$page_file" "$QB_E2E_DIR/driver.html"
 
-python3 - "$QB_SRC/service" "$QB_E2E_DIR" "$email" "$password" "$inf_name" "$inf_md5" \
-  "$driver_key" "$pc_name" "$pc_model" <<'PY' || qb_e2e_fail "the scan differs"
+qb_e2e_python - "$QB_E2E_DIR" "$email" "$password" "$inf_name" "$inf_md5" "$driver_key" \
+  "$pc_name" "$pc_model" <<'PY' || qb_e2e_fail "the scan differs"
 import json, re, sys
-sys.path.insert(0, sys.argv[1])
 import pc1
-d, email, password, inf_name, inf_md5, driver_key, pc_name, pc_model = sys.argv[2:]
+from e2e_checks import (COMPUTER_KEYS, FIELD_SEPARATOR, MAIN_DEVICE_FIELDS, Problems,
+                        check_form, check_page_posts_scan, computer_keys, device_record)
+d, email, password, inf_name, inf_md5, driver_key, pc_name, pc_model = sys.argv[1:]
 scan = json.load(open(d + "/scan.json"))
 raw, decoded = scan["raw"], scan["decoded"]
-problems = []
-
-def check(what, got, want):
-    if got != want:
-        problems.append("%s: got %r, want %r" % (what, got, want))
+problems = Problems()
 
 def letters(name, end="\r\n"):
     """A cipher text field: letters a..p (and the line break a text area adds)."""
     value = raw.get(name, "")
-    if not re.fullmatch(r"[a-p]*" + end, value):
-        problems.append("%s is no cipher text: %r" % (name, value[:80]))
+    problems.expect(re.fullmatch(r"[a-p]*" + end, value),
+                    "%s is no cipher text: %r" % (name, value[:80]))
     return value.rstrip("\r\n")
 
-check("fields in page order", [k for k, _ in scan["raw_pairs"]],
-      ["version", "action", "portable", "email", "password", "hwid", "drivers", "hw", "badhw",
-       "setup_api_log", "proc", "ie"])
-check("version", raw.get("version"), "6.0.001")
-check("action", raw.get("action"), "1")
-check("portable", raw.get("portable"), "1")
-check("email", raw.get("email"), email)
-check("password", raw.get("password"), password)
-for name in ("hw", "badhw", "ie"):
-    check(name, raw.get(name), "[%s]\r\n" % name)
-check("service decode errors", decoded.get("errors"), {})
+check_form(problems, scan, version="6.0.001", email=email, password=password)
+problems.check("service decode errors", decoded.get("errors"), {})
 
 # The report, deciphered here from the posted letters.
 cipher = letters("drivers")
 report = pc1.decrypt(cipher).decode("cp1252")
-check("service's deciphered report", decoded.get("report"), report)
-check("length diagnostic", raw.get("setup_api_log"),
-      "driverlength=%d=%d\r\n" % (len(report), 2 * len(report)))
-check("cipher length", len(cipher), 2 * len(report))
-check("report trimmed", report, report.strip("".join(map(chr, range(33)))))
+problems.check("service's deciphered report", decoded.get("report"), report)
+problems.check("length diagnostic", raw.get("setup_api_log"),
+               "driverlength=%d=%d\r\n" % (len(report), 2 * len(report)))
+problems.check("cipher length", len(cipher), 2 * len(report))
+problems.check("report trimmed", report, report.strip("".join(map(chr, range(33)))))
 
+# The main edition writes the computer block first, then one line per device.
 lines = report.split("\r\n")
-keys = ["bios", "CSName", "Caption", "Version", "MaxProcessMemorySize", "OSArchitecture",
-        "IdentifyingNumber", "CSProuctVersion", "Model", "Manufacturer"]
 computer = dict(line.split("=", 1) for line in lines[:10] if "=" in line)
-check("computer keys", [line.split("=", 1)[0] for line in lines[:10]], keys)
-check("CSName as the window shows it", computer.get("CSName"), pc_name)
-check("manufacturer - model as the window shows it",
-      "%s - %s" % (computer.get("Manufacturer"), computer.get("Model")), pc_model)
+problems.check("computer keys", computer_keys(lines[:10]), COMPUTER_KEYS)
+problems.check("CSName as the window shows it", computer.get("CSName"), pc_name)
+problems.check("manufacturer - model as the window shows it",
+               "%s - %s" % (computer.get("Manufacturer"), computer.get("Model")), pc_model)
 
 devices = {}
 for number, line in enumerate(lines[10:], 1):
     key, _, value = line.partition("=")
-    check("device line %d key" % number, key, "driver_%d" % number)
-    fields = value.split("[;]")
-    check("separators in driver_%d" % number, value.count("[;]"), 12)
-    if len(fields) == 13:
-        devices[fields[4]] = fields
-        if not re.fullmatch(r"\d+", fields[11]):
-            problems.append("driver_%d problem code %r" % (number, fields[11]))
-        if not re.fullmatch(r"([0-9A-F]{32})?", fields[12]):
-            problems.append("driver_%d digest %r" % (number, fields[12]))
+    problems.check("device line %d key" % number, key, "driver_%d" % number)
+    problems.check("separators in driver_%d" % number, value.count(FIELD_SEPARATOR),
+                   len(MAIN_DEVICE_FIELDS) - 1)
+    record = device_record(value.split(FIELD_SEPARATOR), MAIN_DEVICE_FIELDS)
+    if record:
+        devices[record["DeviceInstanceID"]] = record
+        problems.expect(re.fullmatch(r"\d+", record["ProblemCode"]),
+                        "driver_%d problem code %r" % (number, record["ProblemCode"]))
+        problems.expect(re.fullmatch(r"([0-9A-F]{32})?", record["InfMD5"]),
+                        "driver_%d digest %r" % (number, record["InfMD5"]))
 
-# Name, DriverVersion, ProviderName, DriverDate, instance, driver key, (class), InfPath,
-# hardware ids, compatible ids, matching id, (problem), digest
-driven = devices.get("ROOT\\QBTEST\\QBE2EDRV")
-bare = devices.get("ROOT\\QBTEST\\QBE2EBARE")
-if driven is None or bare is None:
+# Every field but the class name (the system's) and the problem code (checked above).
+wanted = {
+    "ROOT\\QBTEST\\QBE2EDRV": {
+        "Name": "Quillborne E2E Driven Device", "DriverVersion": "1.2.3.4",
+        "ProviderName": "Quillborne Test", "DriverDate": "1-15-2024",
+        "DeviceInstanceID": "ROOT\\QBTEST\\QBE2EDRV", "Driver": driver_key, "InfPath": inf_name,
+        "HardwareIDs": "ROOT\\QBE2E_DRIVEN, QBE2E\\COMPAT_A", "CompatibleIDs": "",
+        "MatchingDeviceID": "ROOT\\QBE2E_DRIVEN", "InfMD5": inf_md5},
+    "ROOT\\QBTEST\\QBE2EBARE": {
+        "Name": "Quillborne E2E Bare Device", "DriverVersion": "", "ProviderName": "",
+        "DriverDate": "", "DeviceInstanceID": "ROOT\\QBTEST\\QBE2EBARE", "Driver": "",
+        "InfPath": "", "HardwareIDs": "ROOT\\QBE2E_BARE", "CompatibleIDs": "",
+        "MatchingDeviceID": "", "InfMD5": ""},
+}
+if not all(instance in devices for instance in wanted):
     problems.append("test devices missing from the report: %r" % sorted(devices))
 else:
-    want = ["Quillborne E2E Driven Device", "1.2.3.4", "Quillborne Test", "1-15-2024",
-            "ROOT\\QBTEST\\QBE2EDRV", driver_key, None, inf_name,
-            "ROOT\\QBE2E_DRIVEN, QBE2E\\COMPAT_A", "", "ROOT\\QBE2E_DRIVEN", None, inf_md5]
-    for i, value in enumerate(want):
-        if value is not None:
-            check("driven device field %d" % (i + 1), driven[i], value)
-    want = ["Quillborne E2E Bare Device", "", "", "", "ROOT\\QBTEST\\QBE2EBARE", "", None, "",
-            "ROOT\\QBE2E_BARE", "", "", None, ""]
-    for i, value in enumerate(want):
-        if value is not None:
-            check("bare device field %d" % (i + 1), bare[i], value)
-check("devices the service read", len(decoded.get("devices", [])), len(lines) - 10)
+    for instance, want in wanted.items():
+        for name, value in want.items():
+            problems.check("%s %s" % (instance, name), devices[instance][name], value)
+problems.check("devices the service read", len(decoded.get("devices", [])), len(lines) - 10)
 
 hwid = pc1.decrypt(letters("hwid", end="")).decode("cp1252")
-if not hwid:
-    problems.append("empty hardware id")
-check("service's hardware id", decoded.get("hwid"), hwid)
+problems.expect(hwid, "empty hardware id")
+problems.check("service's hardware id", decoded.get("hwid"), hwid)
 
 # Process records, each opened by CR LF (Wine's WMI gives no program paths: often none).
 proc = pc1.decrypt(letters("proc")).decode("cp1252")
 record = r"\r\n\d+,[^\r\n]*,1,[^\r\n]*,1,(?:[0-9A-F]{32})?,\d*--VERSION--[^\r\n]*"
-if not re.fullmatch("(?:%s)*" % record, proc):
-    problems.append("malformed process inventory: %r" % proc[:200])
+problems.expect(re.fullmatch("(?:%s)*" % record, proc),
+                "malformed process inventory: %r" % proc[:200])
 print("report: %d devices, %d characters; processes: %d; hardware id: %s"
       % (len(lines) - 10, len(report), proc.count("\r\n"), hwid))
 
-page = open(d + "/driver.html", "rb").read().decode("cp1252")
-if "/scan/desktop.php?scanid=%s\"" % scan["scanid"] not in page:
-    problems.append("driver.html does not post to this scan's id %s" % scan["scanid"])
-print("\n".join(problems))
-sys.exit(1 if problems else 0)
+check_page_posts_scan(problems, d + "/driver.html", scan, "cp1252")
+problems.finish()
 PY
 first_scanid=$(qb_e2e_json 'j["scanid"]' <"$QB_E2E_DIR/scan.json")
 [ "$(qb_e2e_get "$QB_E2E_SERVICE_URL/scans.json" | qb_e2e_json "sum(s['scanid'] == '$first_scanid' for s in j)")" = 1 ] ||

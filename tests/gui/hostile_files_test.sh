@@ -5,6 +5,19 @@
 # must end within its time either posting its scan or with the expected message; the program
 # must then still run and close normally, and every file the row arranged beforehand must hold
 # what it held. Prints one line per row and edition.
+#
+# ctest: one test per row. ctest runs each row as a test of its own (`--rows` lists them for
+# cmake/windows.cmake): a row this machine cannot arrange (a read-only file where even root's
+# files cannot be made immutable) then shows as a skipped test, never inside a pass. A run of
+# several rows (`hostile_files_test.sh [ROW...]`, all rows by default) fails when any row
+# failed, else exits 77 (skipped) when any row could not be arranged: its passing rows are then
+# reported as skipped too, which undercounts them but never counts an untested row as passed.
+ROWS=(appdata_unset appdata_read_only appdata_a_file temp_unset temp_read_only temp_a_file
+  info_binary info_10mib info_long_values log_a_folder log_read_only page_locked)
+if [ "${1:-}" = --rows ]; then
+  printf '%s\n' "${ROWS[@]}"
+  exit 0
+fi
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/portable_lib.sh"
 . "$(dirname "$0")/e2e_lib.sh"
@@ -112,16 +125,7 @@ row_page_locked() {
   ROW_EXPECT_portable=$(vb_box 32 "$ROW_WIN\\temp\\quillborne\\driver.html")
 }
 
-ROWS=(appdata_unset appdata_read_only appdata_a_file temp_unset temp_read_only temp_a_file
-  info_binary info_10mib info_long_values log_a_folder log_read_only page_locked)
-
 # --- one row with one edition ---------------------------------------------------------------
-
-# The folder a variable's value gives (the root of drive C: when unset), as a Linux path.
-hostile_folder_of() {
-  if [ "$1" = unset ]; then printf '%s\n' "$WINEPREFIX/drive_c/quillborne"
-  else printf '%s/quillborne\n' "$(qb_e2e_unix_path "$1")"; fi
-}
 
 hostile_write_batch() {
   local program_win
@@ -207,7 +211,7 @@ hostile_run() {
   else
     caption=$QB_P_CAPTION program=$QB_PORTABLE_EXE at=$QB_P_PICTURE1_AT
   fi
-  page="$(hostile_folder_of "$ROW_TEMP")/driver.html"
+  page="$(qb_e2e_page_folder "$ROW_TEMP")/driver.html"
   [ -z "$ROW_HOLD" ] || qb_e2e_hold "$QB_BIN/qb_file_holder.exe" "$ROW_WIN\\release" "$ROW_HOLD"
   hostile_write_batch "$program"
   qb_start "$ROW_DIR/work" "$ROW_DIR/start.bat"
@@ -233,11 +237,21 @@ hostile_run() {
   fi
 }
 
+SELECTED=("$@")
+[ ${#SELECTED[@]} -gt 0 ] || SELECTED=("${ROWS[@]}")
+for row in "${SELECTED[@]}"; do
+  [[ " ${ROWS[*]} " == *" $row "* ]] || qb_fail "no row '$row' (rows: ${ROWS[*]})"
+done
 FAILED=0 SKIPPED=0
-for row in "${ROWS[@]}"; do
+for row in "${SELECTED[@]}"; do
   for edition in main portable; do
     hostile_run "$row" "$edition"
   done
 done
-[ "$FAILED" = 0 ] || qb_fail "$FAILED row(s) failed"
-echo "PASS ($((${#ROWS[@]} * 2 - SKIPPED)) rows, $SKIPPED skipped)"
+RUNS=$((${#SELECTED[@]} * 2))
+[ "$FAILED" = 0 ] || qb_fail "$FAILED of $RUNS row runs failed"
+if [ "$SKIPPED" != 0 ]; then
+  echo "SKIPPED: $SKIPPED of $RUNS row runs could not be arranged here; $((RUNS - SKIPPED)) passed"
+  exit 77
+fi
+echo "PASS ($RUNS row runs)"

@@ -23,9 +23,11 @@ import os
 import re
 import sys
 
+from e2e_checks import (DRIVER_VALUE_FIELDS, MAIN_DEVICE_FIELDS, PORTABLE_DEVICE_FIELDS, Problems,
+                        device_record, short)
+
 US = "\x1f"
 CLASS_KEY = "{4d36e97d-e325-11ce-bfc1-08002be10318}\\"
-VALUE_NAMES = ["DriverVersion", "DriverDate", "ProviderName", "InfPath", "MatchingDeviceID"]
 
 
 def long_text(length, unit):
@@ -140,64 +142,48 @@ def expectations(edition):
 
 # --- checks -------------------------------------------------------------------------------------
 
-def short(value, limit=40):
-    if len(value) <= limit:
-        return repr(value)
-    return "%r...(%d chars)" % (value[:limit], len(value))
+def record_outcome(record, width):
+    shown = ", ".join("%s=%s" % (n, short(record[name], 12)) for n, name in zip(
+        ["version", "date", "provider", "inf", "matching"], DRIVER_VALUE_FIELDS))
+    extra = " digest=%s" % (record["InfMD5"] or "''") if "InfMD5" in record else ""
+    return "%d fields, %s%s" % (width, shown, extra)
 
 
-def compare(problems, what, got, want):
-    if got != want:
-        problems.append("%s: got %s, want %s" % (what, short(got, 100), short(want, 100)))
-
-
-def record_outcome(fields, values, digest, width):
-    shown = ", ".join("%s=%s" % (n, short(v, 12)) for n, v in zip(
-        ["version", "date", "provider", "inf", "matching"], values))
-    extra = " digest=%s" % (digest or "''") if width == 13 else ""
-    return "%d fields, %s%s" % (len(fields), shown, extra)
+def check_driver_values(problems, record, name, values):
+    problems.check("name", record["Name"], name)
+    for value_name, want in zip(DRIVER_VALUE_FIELDS, values):
+        problems.check(value_name, record[value_name], want)
+    problems.check("compatible ids", record["CompatibleIDs"], "")
+    problems.expect(re.fullmatch(r"\d+", record["ProblemCode"]),
+                    "problem code %r" % record["ProblemCode"])
 
 
 def check_main_device(row, fields, want):
     suffix, hwids, key, name, values, digest = want
-    problems = []
-    compare(problems, "field count", len(fields), 13)
-    if len(fields) != 13:
+    problems = Problems()
+    problems.check("field count", len(fields), len(MAIN_DEVICE_FIELDS))
+    record = device_record(fields, MAIN_DEVICE_FIELDS)
+    if record is None:
         return problems, "%d fields" % len(fields)
-    # Name, DriverVersion, ProviderName, DriverDate, instance, driver key, class, InfPath,
-    # hardware ids, compatible ids, matching id, problem code, digest
-    got = [fields[1], fields[3], fields[2], fields[7], fields[10]]
-    compare(problems, "name", fields[0], name)
-    for value_name, g, w in zip(VALUE_NAMES, got, values):
-        compare(problems, value_name, g, w)
-    compare(problems, "driver key", fields[5], key)
-    compare(problems, "hardware ids", fields[8], ", ".join(hwids))
-    compare(problems, "compatible ids", fields[9], "")
-    if not re.fullmatch(r"\d+", fields[11]):
-        problems.append("problem code %r" % fields[11])
-    compare(problems, "setup file digest", fields[12], digest)
-    return problems, record_outcome(fields, got, fields[12], 13)
+    check_driver_values(problems, record, name, values)
+    problems.check("driver key", record["Driver"], key)
+    problems.check("hardware ids", record["HardwareIDs"], ", ".join(hwids))
+    problems.check("setup file digest", record["InfMD5"], digest)
+    return problems, record_outcome(record, len(fields))
 
 
 def check_portable_device(row, fields, want):
     suffix, hwids, key, name, values, _ = want
-    problems = []
-    compare(problems, "field count", len(fields), 12)
-    if len(fields) != 12:
+    problems = Problems()
+    problems.check("field count", len(fields), len(PORTABLE_DEVICE_FIELDS))
+    record = device_record(fields, PORTABLE_DEVICE_FIELDS)
+    if record is None:
         return problems, "%d fields" % len(fields)
-    # Name, DriverVersion, ProviderName, DriverDate, device id, device path, class, InfPath,
-    # hardware ids, compatible ids, matching id, problem code
-    got = [fields[1], fields[3], fields[2], fields[7], fields[10]]
-    compare(problems, "name", fields[0], name)
-    for value_name, g, w in zip(VALUE_NAMES, got, values):
-        compare(problems, value_name, g, w)
-    compare(problems, "device id", fields[4], hwids[0] + ",")
-    compare(problems, "device path", fields[5], hwids[0] + ",\\" + key)
-    compare(problems, "hardware ids", fields[8], ",".join(hwids) + ",")
-    compare(problems, "compatible ids", fields[9], "")
-    if not re.fullmatch(r"\d+", fields[11]):
-        problems.append("problem code %r" % fields[11])
-    return problems, record_outcome(fields, got, None, 12)
+    check_driver_values(problems, record, name, values)
+    problems.check("device id", record["DeviceID"], hwids[0] + ",")
+    problems.check("device path", record["DevicePath"], hwids[0] + ",\\" + key)
+    problems.check("hardware ids", record["HardwareIDs"], ",".join(hwids) + ",")
+    return problems, record_outcome(record, len(fields))
 
 
 def find_devices(decoded, edition, suffix, hwids):
@@ -222,7 +208,7 @@ def process_rows(edition, decoded):
              env["QB_H_LOCKED_SIZE"])):
         found = by_pid.get(pid, [])
         name = path.rsplit("\\", 1)[-1]
-        problems = []
+        problems = Problems()
         if edition == "main":
             # Listed only when the file is there to be sized; its digest then stays empty.
             if size is None or not records:
@@ -244,7 +230,7 @@ def process_rows(edition, decoded):
             continue
         record = found[0]["record"]
         if want is not None:
-            compare(problems, "record", record, want)
+            problems.check("record", record, want)
         elif not re.fullmatch(pattern, record):
             problems.append("record %r does not match %r" % (record, pattern))
         f = found[0]["fields"]
@@ -266,11 +252,11 @@ def setup_log_expectation(row):
 def scan_problems(edition, scan):
     """What is wrong with the scan as a whole: decoding, numbering, separators."""
     decoded = scan["decoded"]
-    problems = []
-    compare(problems, "decode errors", decoded.get("errors"), {})
+    problems = Problems()
+    problems.check("decode errors", decoded.get("errors"), {})
     numbers = [d["number"] for d in decoded.get("devices", [])]
-    compare(problems, "record numbers", numbers, list(range(1, len(numbers) + 1)))
-    width = 13 if edition == "main" else 12
+    problems.check("record numbers", numbers, list(range(1, len(numbers) + 1)))
+    width = len(MAIN_DEVICE_FIELDS if edition == "main" else PORTABLE_DEVICE_FIELDS)
     bad = [d["number"] for d in decoded.get("devices", []) if len(d["fields"]) != width]
     if bad:
         problems.append("records without %d fields: %r" % (width, bad))
@@ -279,9 +265,9 @@ def scan_problems(edition, scan):
             " | ".join(decoded["unparsed"]), 200))
     if edition == "main":
         report = decoded.get("report", "")
-        compare(problems, "length diagnostic", scan["raw"].get("setup_api_log"),
-                "driverlength=%d=%d\r\n" % (len(report), 2 * len(report)))
-        compare(problems, "report sent enciphered", decoded.get("drivers_plain"), False)
+        problems.check("length diagnostic", scan["raw"].get("setup_api_log"),
+                       "driverlength=%d=%d\r\n" % (len(report), 2 * len(report)))
+        problems.check("report sent enciphered", decoded.get("drivers_plain"), False)
     return problems
 
 
@@ -306,8 +292,8 @@ def check(edition, scan_path, row_sets):
         else:
             want = setup_log_expectation(row_set)
             got = decoded.get("setup_api_log")
-            problems = []
-            compare(problems, "setup_api_log", got, want)
+            problems = Problems()
+            problems.check("setup_api_log", got, want)
             report(row_set, problems, "setup_api_log=%s" % short(got or "", 80))
     return failed
 

@@ -20,8 +20,7 @@ rows="$QB_SRC/tests/gui/hostile_inventory_rows.py"
 export QB_H_BUILD
 QB_H_BUILD=$(basename "$QB_BIN")
 
-win_temp=$(wine cmd /c 'echo %TEMP%' 2>/dev/null | tr -d '\r')
-page_file="$(qb_e2e_unix_path "$win_temp")/quillborne/driver.html"
+page_file=$(qb_e2e_temp_page)
 export QB_H_SYSTEMROOT QB_H_WINDIR QB_H_INF_DIR
 QB_H_SYSTEMROOT=$(wine cmd /c 'echo %SystemRoot%' 2>/dev/null | tr -d '\r')
 QB_H_WINDIR=$(wine cmd /c 'echo %windir%' 2>/dev/null | tr -d '\r')
@@ -112,14 +111,9 @@ echo "fixtures ready after $((SECONDS - started)) s"
 # wait_for_scan SECONDS: the number of the scan the page posts; fails at once when the program
 # shows a message box instead.
 wait_for_scan() {
-  local deadline=$((SECONDS + $1)) scanid number
+  local deadline=$((SECONDS + $1))
   while [ "$SECONDS" -lt "$deadline" ]; do
-    scanid=$(grep -aoP '/scan/desktop\.php\?scanid=\K[0-9A-F]{32}(?=")' "$page_file" 2>/dev/null || true)
-    if [ -n "$scanid" ]; then
-      number=$(qb_e2e_get "$QB_E2E_SERVICE_URL/scans.json" |
-        qb_e2e_json '" ".join(str(s["id"]) for s in j if s["scanid"] == "'"$scanid"'")')
-      [ -n "$number" ] && { printf '%s\n' "$number"; return 0; }
-    fi
+    qb_e2e_page_scan_number "$page_file" && return 0
     if qb_probe state Quillborne '#32770' >/dev/null 2>&1; then
       qb_fail "a message box instead of a scan: $(qb_probe children Quillborne '#32770' |
         awk -F '\t' '$2 == "Static" && $4 != "" { print $4 }')"

@@ -17,6 +17,11 @@
 //   qb_window_probe watch <title> <ms> <other>   waits for <title> to be shown then hidden again;
 //                                                prints "watching", then "shown other=enabled|
 //                                                disabled" and "hidden"
+//   qb_window_probe snap <title> <ms> <file.bmp> waits for <title> to be shown and copies its
+//                                                part of the screen while it stays shown; once
+//                                                it is hidden again (or after <ms>) writes the
+//                                                last copy taken while it showed; prints
+//                                                "watching", then "snapped WxH"
 //   qb_window_probe foreground                   class and title of the foreground window
 //   qb_window_probe buttons <title> [class]      class and title of each window of that window's
 //                                                program that the shell gives a task-bar button
@@ -29,6 +34,7 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -182,6 +188,88 @@ int Watch(const char* title, int milliseconds, const char* other) {
   return 1;
 }
 
+// Part of the screen as a 24-bit bottom-up DIB: the pixel data of a BMP file.
+struct ScreenShot {
+  LONG width = 0;
+  LONG height = 0;
+  std::vector<BYTE> pixels;
+};
+
+bool CopyScreen(const RECT& area, ScreenShot& shot) {
+  const LONG width = area.right - area.left;
+  const LONG height = area.bottom - area.top;
+  if (width <= 0 || height <= 0) return false;
+  const qb::win::WindowDc screen(nullptr);
+  if (!screen.get()) return false;
+  const qb::win::MemoryDc memory(::CreateCompatibleDC(screen.get()));
+  const qb::win::GdiObject bitmap(::CreateCompatibleBitmap(screen.get(), width, height));
+  if (!memory || !bitmap) return false;
+  {
+    const qb::win::Selection selected(memory.get(), bitmap.get());
+    if (!::BitBlt(memory.get(), 0, 0, width, height, screen.get(), area.left, area.top, SRCCOPY))
+      return false;
+  }
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+  const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
+  shot.pixels.assign(stride * static_cast<std::size_t>(height), 0);
+  if (::GetDIBits(memory.get(), static_cast<HBITMAP>(bitmap.get()), 0, static_cast<UINT>(height),
+                  shot.pixels.data(), &info, DIB_RGB_COLORS) != height)
+    return false;
+  shot.width = width;
+  shot.height = height;
+  return true;
+}
+
+bool WriteBmp(const char* path, const ScreenShot& shot) {
+  BITMAPINFOHEADER header{};
+  header.biSize = sizeof header;
+  header.biWidth = shot.width;
+  header.biHeight = shot.height;
+  header.biPlanes = 1;
+  header.biBitCount = 24;
+  header.biCompression = BI_RGB;
+  BITMAPFILEHEADER file{};
+  file.bfType = 0x4D42;  // "BM"
+  file.bfOffBits = sizeof file + sizeof header;
+  file.bfSize = static_cast<DWORD>(file.bfOffBits + shot.pixels.size());
+  const qb::win::FileHandle out(::CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                              FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!out) return false;
+  DWORD written = 0;
+  return ::WriteFile(out.get(), &file, sizeof file, &written, nullptr) &&
+         ::WriteFile(out.get(), &header, sizeof header, &written, nullptr) &&
+         ::WriteFile(out.get(), shot.pixels.data(), static_cast<DWORD>(shot.pixels.size()),
+                     &written, nullptr);
+}
+
+// A window shown for a moment (the wait window of a short scan) is copied from the screen
+// every few milliseconds while it shows; the last copy is the most completely drawn one. A
+// copy counts only when the window still showed after it was taken.
+int Snap(const char* title, int milliseconds, const char* path) {
+  const DWORD start = ::GetTickCount();
+  std::printf("watching\n");
+  std::fflush(stdout);
+  HWND window = nullptr;
+  ScreenShot last;
+  while (::GetTickCount() - start < static_cast<DWORD>(milliseconds)) {
+    if (!window) window = FindTop(title, nullptr, true);
+    RECT area{};
+    if (window && !(::IsWindowVisible(window) && ::GetWindowRect(window, &area))) break;
+    ScreenShot shot;
+    if (window && CopyScreen(area, shot) && ::IsWindowVisible(window)) last = std::move(shot);
+    ::Sleep(window ? 30 : 1);
+  }
+  if (last.pixels.empty() || !WriteBmp(path, last)) return 1;
+  std::printf("snapped %ldx%ld\n", last.width, last.height);
+  return 0;
+}
+
 // The child's one-line text measured in a font made as the programs make theirs.
 int Fit(HWND child, const char* face, int pixels, int weight) {
   HFONT font = ::CreateFontA(-pixels, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
@@ -230,6 +318,7 @@ int main(int argc, char** argv) {
   }
   if (command == "processes") return PrintProcesses();
   if (command == "watch" && argc == 5) return Watch(argv[2], std::atoi(argv[3]), argv[4]);
+  if (command == "snap" && argc == 5) return Snap(argv[2], std::atoi(argv[3]), argv[4]);
   if (command == "foreground") {
     HWND window = ::GetForegroundWindow();
     if (!window) return 1;

@@ -16,8 +16,7 @@
 #include "main/app/waiting_form_win.h"
 #include "portable/app/form_base_win.h"
 #include "portable/app/frm_wait_win.h"
-#include "portable/app/scan_delivery_win.h"
-#include "portable/devices/device_report_win.h"
+#include "portable/support/scan_message_win.h"
 #include "portable/support/vb_error.h"
 
 namespace {
@@ -201,17 +200,17 @@ void ScanWithWaitWindow(HWND mainWindow, HWND& wait, const std::function<void()>
   frm.ShowModal();
 }
 
-// The portable edition's boxes during a scan: the page delivery's, the device report's and a
-// form's error box given the main window (below the modal wait window) as its owner, also when
-// another program took the foreground meanwhile.
+// The portable edition's boxes during a scan: its scan message (the page delivery's and the
+// device report's) and a form's error box given the main window (below the modal wait window)
+// as its owner, also when another program took the foreground meanwhile.
 TEST_F(PortableEditionBoxes, ABoxShownWhileTheWaitWindowIsUpLiesAboveIt) {
   const struct {
     const char* what;
     std::function<void()> show;
   } cases[] = {
-      {"page delivery message", [] { qbp::ShowScanMessage(L"Uknown error occcur"); }},
-      {"device report message",
-       [] { qbp::ShowDeviceMessageBox(L"Error, can't get Regestryproperty"); }},
+      {"scan message of the page delivery", [] { qbp::ShowScanMessage(L"Uknown error occcur"); }},
+      {"scan message of the device report",
+       [] { qbp::ShowScanMessage(L"Error, can't get Regestryproperty"); }},
       {"form error box", [this] {
          qbp::RunReportingErrors(main_, [] {
            throw qbp::VbError(qbp::kErrInvalidArgument, L"test", L"Access is denied.");

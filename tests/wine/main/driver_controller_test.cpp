@@ -7,26 +7,21 @@
 #include <string>
 #include <vector>
 
+#include "driver_key_fixture.h"
 #include "main/devices/device_api_win.h"
-#include "test_device_fixture.h"
 
 namespace {
 
 using qb::DriverController;
 using qb::TDriverRecord;
+using qb::test::kSystemClassKey;
 using qb::test::TestDevice;
 
-const char* const kSystemClassKey = "{4d36e97d-e325-11ce-bfc1-08002be10318}";
 const std::array<std::uint8_t, 16> kSystemClassBytes = {
     0x7d, 0xe9, 0x36, 0x4d, 0x25, 0xe3, 0xce, 0x11, 0xbf, 0xc1, 0x08, 0x00, 0x2b, 0xe1, 0x03, 0x18};
 
-class DriverControllerTest : public qb::test::TestDeviceFixture {
+class DriverControllerTest : public qb::test::DriverKeyFixture {
  protected:
-  // A driver key below the System class, with its key made under `controlSet`.
-  std::string NewDriverKey(const std::string& name) const {
-    return std::string(kSystemClassKey) + "\\" + UniqueName(name);
-  }
-
   static std::vector<TDriverRecord> Enumerate() {
     DriverController controller;
     controller.EnumerateDrivers();
@@ -157,45 +152,25 @@ TEST_F(DriverControllerTest, DeviceWithoutDriverKeyHasEmptyDriverValues) {
   EXPECT_EQ(record->MatchingDeviceID, "");
 }
 
-// Removes, bottom up, the keys of a path that the test made and that are empty again.
-void RemoveEmptyKeys(std::vector<std::string> paths) {
-  for (auto it = paths.rbegin(); it != paths.rend(); ++it)
-    ::RegDeleteKeyA(HKEY_LOCAL_MACHINE, it->c_str());  // fails, harmlessly, while not empty
-}
-
 TEST_F(DriverControllerTest, DriverValuesComeFromControlSet002WhenCurrentLacksTheKey) {
-  const std::vector<std::string> chain = {
-      "System\\ControlSet002", "System\\ControlSet002\\Control",
-      "System\\ControlSet002\\Control\\Class",
-      std::string("System\\ControlSet002\\Control\\Class\\") + kSystemClassKey};
-  std::vector<std::string> made;
-  for (const std::string& path : chain)
-    if (!qb::test::KeyExists(path)) made.push_back(path);
-
   TestDevice device;
   device.friendlyName = "Fallback";
   device.hardwareIds = {"QBTEST\\FALLBACK"};
   device.driverKey = NewDriverKey("fallback");
   {
-    qb::win::RegKey key = CreateDriverKey("ControlSet002", device.driverKey);
+    qb::win::RegKey key = CreateSecondSetDriverKey(device.driverKey);
     qb::test::SetStringValue(key.get(), "DriverVersion", "2.0.0.2");
     qb::test::SetStringValue(key.get(), "ProviderName", "Second Set");
     qb::test::SetStringValue(key.get(), "MatchingDeviceID", "QBTEST\\FALLBACK");
   }
-  if (qb::test::KeyExists(qb::test::DriverKeyPath("CurrentControlSet", device.driverKey))) {
-    TearDown();
-    RemoveEmptyKeys(made);
+  if (CurrentSetIsTheSecondSet(device.driverKey))
     GTEST_SKIP() << "CurrentControlSet is ControlSet002 here";
-  }
   const std::string id = Add(device, "fallback");
   const TDriverRecord record = RecordOr(Find(Enumerate(), id));
   EXPECT_EQ(record.DriverVersion, "2.0.0.2");
   EXPECT_EQ(record.ProviderName, "Second Set");
   EXPECT_EQ(record.MatchingDeviceID, "QBTEST\\FALLBACK");
   EXPECT_EQ(record.DriverDate, "");  // missing there too
-
-  TearDown();
-  RemoveEmptyKeys(made);
 }
 
 TEST_F(DriverControllerTest, ValueOfAnotherTypeGivesEmptyFieldAndTheScanGoesOn) {

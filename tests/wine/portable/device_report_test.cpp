@@ -8,16 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "driver_key_fixture.h"
 #include "portable/devices/device_manager_api.h"
 #include "portable/devices/device_source_win.h"
-#include "test_device_fixture.h"
 
 namespace {
 
+using qb::test::kSystemClassKey;
 using qb::test::TestDevice;
 using Lines = std::vector<std::wstring>;
-
-const char kSystemClassKey[] = "{4d36e97d-e325-11ce-bfc1-08002be10318}";
 
 std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
@@ -32,11 +31,11 @@ class Recording : public qbp::ScanProgress {
   Lines statuses, logs, traces;
 };
 
-class PortableDeviceReport : public qb::test::TestDeviceFixture {
+class PortableDeviceReport : public qb::test::DriverKeyFixture {
  protected:
   // A lower-case driver key below the System class, as the system writes them.
-  std::string NewDriverKey(const std::string& name) const {
-    std::string key = std::string(kSystemClassKey) + "\\" + UniqueName(name);
+  static std::string NewDriverKey(const std::string& name) {
+    std::string key = DriverKeyFixture::NewDriverKey(name);
     std::transform(key.begin(), key.end(), key.begin(),
                    [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
     return key;
@@ -215,36 +214,19 @@ TEST_F(PortableDeviceReport, NumberValueSecondControlSetNoDriverNoIdsAndNoName) 
             std::wstring::npos);
 }
 
-// Removes, bottom up, the keys of a path that the test made and that are empty again.
-void RemoveEmptyKeys(const std::vector<std::string>& paths) {
-  for (auto it = paths.rbegin(); it != paths.rend(); ++it)
-    ::RegDeleteKeyA(HKEY_LOCAL_MACHINE, it->c_str());  // fails, harmlessly, while not empty
-}
-
 TEST_F(PortableDeviceReport, DriverValuesFallBackToControlSet002) {
-  const std::vector<std::string> chain = {
-      "System\\ControlSet002", "System\\ControlSet002\\Control",
-      "System\\ControlSet002\\Control\\Class",
-      std::string("System\\ControlSet002\\Control\\Class\\") + kSystemClassKey};
-  std::vector<std::string> made;
-  for (const std::string& path : chain)
-    if (!qb::test::KeyExists(path)) made.push_back(path);
-
   TestDevice device;
   device.friendlyName = "Fallback_" + UniqueName("fallback");
   device.hardwareIds = {"QBTEST\\FALLBACK"};
   device.driverKey = NewDriverKey("fallback");
   {
-    qb::win::RegKey key = CreateDriverKey("ControlSet002", device.driverKey);
+    qb::win::RegKey key = CreateSecondSetDriverKey(device.driverKey);
     qb::test::SetStringValue(key.get(), "DriverVersion", "2.0.0.2");
     qb::test::SetStringValue(key.get(), "InfPath", "oem2.inf");
     qb::test::SetStringValue(key.get(), "ProviderName", "Second Set");
   }
-  if (qb::test::KeyExists(qb::test::DriverKeyPath("CurrentControlSet", device.driverKey))) {
-    TearDown();
-    RemoveEmptyKeys(made);
+  if (CurrentSetIsTheSecondSet(device.driverKey))
     GTEST_SKIP() << "CurrentControlSet is ControlSet002 here";
-  }
   {
     // The current set has the key, with an empty version: that falls back too.
     qb::win::RegKey key = CreateDriverKey("CurrentControlSet", device.driverKey);
@@ -257,8 +239,6 @@ TEST_F(PortableDeviceReport, DriverValuesFallBackToControlSet002) {
                         L"[;]2.0.0.2[;]First Set[;][;]QBTEST\\FALLBACK,[;]QBTEST\\FALLBACK,\\" +
                         Wide(device.driverKey) +
                         L"[;]System[;]oem2.inf[;]QBTEST\\FALLBACK,[;][;][;]0");
-  TearDown();
-  RemoveEmptyKeys(made);
 }
 
 TEST(PortableDeviceSource, MachineValuesAsText) {

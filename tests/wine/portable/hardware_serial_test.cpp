@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -100,39 +102,92 @@ class WithoutEmptySecurityPart : public qbp::WmiMonikers {
   qbp::SystemWmiMonikers wmi_;
 };
 
+// A WMI that binds no moniker, as on a system without WMI.
+class NoWmi : public qbp::WmiMonikers {
+ public:
+  std::unique_ptr<qbp::WmiServices> Open(const std::wstring&) override { return nullptr; }
+};
+
+// This system's disk, with NetBIOS giving no adapter status (as when the block cannot be had).
+class DiskOnlySources : public qbp::HardwareSerialSources {
+ public:
+  std::optional<std::vector<std::uint8_t>> NetbiosAdapterStatus() override { return std::nullopt; }
+  std::wstring DiskSerial() override { return system_.DiskSerial(); }
+
+ private:
+  qbp::SystemHardwareSerialSources system_;
+};
+
+// Whether the '!' moniker binds and WMI's first IP-enabled adapter has an address: the MAC
+// then comes from WMI, else from NetBIOS.
+bool WmiGivesTheMac() {
+  const auto first = FirstWmiAdapterMac();
+  return BangMonikerBinds() && first && !first->empty();
+}
+
 class HardwareSerialHere : public ::testing::Test {
+ protected:
+  // What each source gives here, for the log of a test run.
+  static void PrintSources() {
+    std::cout << "GetMACAddr=" << qb::win::ToAnsi(qbp::GetMACAddr()) << "\nGetMACAddrNetbios="
+              << qb::win::ToAnsi(qbp::GetMACAddrNetbios()) << "\nHDSN.GetSerialNumber="
+              << qb::win::ToAnsi(qbp::HDSN().GetSerialNumber()) << "\nmoniker with '!' binds: "
+              << BangMonikerBinds() << "\n";
+  }
+
+  // The MAC text GetMACAddr gives here; "" when it gives none or all zeros.
+  static std::string MacHere() {
+    const std::string mac = qb::win::ToAnsi(qbp::GetMACAddr());
+    return mac == kZeroMac ? "" : mac;
+  }
+
+ private:
   qb::win::ComApartment com_;
 };
 
-TEST_F(HardwareSerialHere, IsOneOfTheAllowedForms) {
+TEST_F(HardwareSerialHere, IsTheMacTextOfAnAdapterOfThisComputerWhenItHasOne) {
+  PrintSources();
+  const std::string mac = MacHere();
+  if (mac.empty()) GTEST_SKIP() << "no MAC address here: the serial comes from the disk";
   RecordingProgress progress;
   const std::string serial = qb::win::ToAnsi(qbp::GetHWSerial(progress));
-  const std::string mac = qb::win::ToAnsi(qbp::GetMACAddr());
-  std::cout << "GetHWSerial=" << serial << "\nGetMACAddr=" << mac << "\nGetMACAddrNetbios="
-            << qb::win::ToAnsi(qbp::GetMACAddrNetbios()) << "\nHDSN.GetSerialNumber="
-            << qb::win::ToAnsi(qbp::HDSN().GetSerialNumber()) << "\nmoniker with '!' binds: "
-            << BangMonikerBinds() << "\n";
   EXPECT_EQ(progress.logs, (std::vector<std::wstring>{L"GetHWSerial", L"GetHWSerial DONE"}));
-
-  if (std::regex_match(serial, kMacText)) {
-    EXPECT_NE(serial, kZeroMac);
-    EXPECT_EQ(serial, mac);
-    EXPECT_EQ(AdapterAddresses().count(serial), 1u) << serial << " is no adapter of this computer";
-  } else {
-    EXPECT_TRUE(mac.empty() || mac == kZeroMac) << mac;
-    const std::string disk = qb::win::ToAnsi(qbp::HDSN().GetSerialNumber());
-    EXPECT_EQ(serial, disk.empty() ? "123456" : disk);
-  }
+  EXPECT_TRUE(std::regex_match(serial, kMacText)) << serial;
+  EXPECT_EQ(serial, mac);
+  EXPECT_EQ(AdapterAddresses().count(serial), 1u) << serial << " is no adapter of this computer";
 }
 
-TEST_F(HardwareSerialHere, MacAddressIsWmisFirstAdapterOrNetbios) {
-  const std::string mac = qb::win::ToAnsi(qbp::GetMACAddr());
-  const auto first = FirstWmiAdapterMac();
-  if (BangMonikerBinds() && first && !first->empty()) {
-    EXPECT_EQ(mac, Upper(*first));
-  } else {
-    EXPECT_EQ(mac, qb::win::ToAnsi(qbp::GetMACAddrNetbios()));
-  }
+TEST_F(HardwareSerialHere, IsTheDiskSerialElse123456WhenThereIsNoMac) {
+  PrintSources();
+  if (!MacHere().empty()) GTEST_SKIP() << "this computer has a MAC address: the serial is that";
+  RecordingProgress progress;
+  const std::string serial = qb::win::ToAnsi(qbp::GetHWSerial(progress));
+  EXPECT_EQ(progress.logs, (std::vector<std::wstring>{L"GetHWSerial", L"GetHWSerial DONE"}));
+  const std::string disk = qb::win::ToAnsi(qbp::HDSN().GetSerialNumber());
+  EXPECT_EQ(serial, disk.empty() ? "123456" : disk);
+}
+
+// The disk step itself, arranged also where an adapter has a MAC: with neither WMI nor NetBIOS
+// giving one, the serial is drive 0's, or "123456" when the drive tells none.
+TEST_F(HardwareSerialHere, WithoutAMacFromWmiOrNetbiosIsTheDiskSerialElse123456) {
+  NoWmi wmi;
+  DiskOnlySources sources;
+  RecordingProgress progress;
+  const std::string serial = qb::win::ToAnsi(qbp::GetHWSerial(wmi, sources, progress));
+  const std::string disk = qb::win::ToAnsi(qbp::HDSN().GetSerialNumber());
+  EXPECT_EQ(serial, disk.empty() ? "123456" : disk);
+}
+
+TEST_F(HardwareSerialHere, MacAddressIsWmisFirstAdapterWhenWmiGivesOne) {
+  if (!WmiGivesTheMac())
+    GTEST_SKIP() << "the moniker \"winmgmts:!\\\\.\\root\\cimv2\" does not bind here (Wine), or "
+                    "WMI lists no IP-enabled adapter with an address: the MAC comes from NetBIOS";
+  EXPECT_EQ(qb::win::ToAnsi(qbp::GetMACAddr()), Upper(*FirstWmiAdapterMac()));
+}
+
+TEST_F(HardwareSerialHere, MacAddressIsNetbiosWhenWmiGivesNone) {
+  if (WmiGivesTheMac()) GTEST_SKIP() << "WMI gives the first adapter's MAC address here";
+  EXPECT_EQ(qb::win::ToAnsi(qbp::GetMACAddr()), qb::win::ToAnsi(qbp::GetMACAddrNetbios()));
 }
 
 // The WMI step itself, here where Wine lists lower-case addresses: the first adapter's, in
@@ -152,9 +207,8 @@ TEST_F(HardwareSerialHere, WmiAddressIsTheFirstAdaptersInUpperCase) {
 TEST(NetbiosHere, AddressIsOneOfThisComputersAdapters) {
   const std::string mac = qb::win::ToAnsi(qbp::GetMACAddrNetbios());
   ASSERT_TRUE(std::regex_match(mac, kMacText)) << mac;
-  if (mac != kZeroMac) {
-    EXPECT_EQ(AdapterAddresses().count(mac), 1u) << mac;
-  }
+  if (mac == kZeroMac) GTEST_SKIP() << "LAN adapter 0 gives no NetBIOS status here";
+  EXPECT_EQ(AdapterAddresses().count(mac), 1u) << mac;
 }
 
 // Process heap bytes in use, from a walk of the heap.
@@ -197,12 +251,12 @@ TEST(HdsnHere, RequestIsTheWindowsStructure) {
   EXPECT_EQ(sizeof(SENDCMDOUTPARAMS) - 1 + IDENTIFY_BUFFER_SIZE, qbp::kSmartAnswerSize);
 }
 
-// Whether drive 0 answers IDENTIFY DEVICE, asked by this test itself.
-bool DriveZeroAnswersSmart() {
+// Drive 0's answer to IDENTIFY DEVICE, asked by this test itself; nullopt when it gives none.
+std::optional<std::vector<BYTE>> DriveZeroIdentifyAnswer() {
   const qb::win::FileHandle disk(::CreateFileA("\\\\.\\PhysicalDrive0", GENERIC_READ | GENERIC_WRITE,
                                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                                OPEN_EXISTING, 0, nullptr));
-  if (!disk) return false;
+  if (!disk) return std::nullopt;
   SENDCMDINPARAMS in;
   std::memset(&in, 0, sizeof in);
   in.cBufferSize = IDENTIFY_BUFFER_SIZE;
@@ -212,9 +266,28 @@ bool DriveZeroAnswersSmart() {
   in.irDriveRegs.bCommandReg = ID_CMD;
   std::vector<BYTE> out(sizeof(SENDCMDOUTPARAMS) - 1 + IDENTIFY_BUFFER_SIZE, 0);
   DWORD returned = 0;
-  return ::DeviceIoControl(disk.get(), SMART_RCV_DRIVE_DATA, &in, sizeof in - 1, out.data(),
-                           static_cast<DWORD>(out.size()), &returned, nullptr) &&
-         returned > 0;
+  if (!::DeviceIoControl(disk.get(), SMART_RCV_DRIVE_DATA, &in, sizeof in - 1, out.data(),
+                         static_cast<DWORD>(out.size()), &returned, nullptr) ||
+      returned == 0)
+    return std::nullopt;
+  out.resize(returned);
+  return out;
+}
+
+// ATA's serial number: identify words 10 to 19, each word's high byte first, up to a zero byte,
+// without the blanks that pad it.
+std::string AtaSerial(const std::vector<BYTE>& answer) {
+  const std::size_t data = offsetof(SENDCMDOUTPARAMS, bBuffer);
+  std::string serial;
+  for (std::size_t at = data + 20; at < data + 40 && at + 1 < answer.size(); at += 2) {
+    if (answer[at + 1] == 0) break;
+    serial += static_cast<char>(answer[at + 1]);
+    if (answer[at] == 0) break;
+    serial += static_cast<char>(answer[at]);
+  }
+  serial.erase(0, serial.find_first_not_of(' '));
+  serial.erase(serial.find_last_not_of(' ') + 1);
+  return serial;
 }
 
 TEST(HdsnHere, PlatformAndSerialOfDriveZero) {
@@ -227,10 +300,17 @@ TEST(HdsnHere, PlatformAndSerialOfDriveZero) {
     EXPECT_NE(serial.front(), L' ');
     EXPECT_NE(serial.back(), L' ');
   }
-  if (!DriveZeroAnswersSmart()) {
-    std::cout << "drive 0 gives no SMART answer here\n";
-    EXPECT_EQ(serial, L"");
-  }
+}
+
+TEST(HdsnHere, SerialIsEmptyWhenDriveZeroGivesNoSmartAnswer) {
+  if (DriveZeroIdentifyAnswer()) GTEST_SKIP() << "drive 0 answers IDENTIFY DEVICE here";
+  EXPECT_EQ(qbp::HDSN().GetSerialNumber(), L"");
+}
+
+TEST(HdsnHere, SerialIsTheOneDriveZeroIdentifiesItselfWith) {
+  const auto answer = DriveZeroIdentifyAnswer();
+  if (!answer) GTEST_SKIP() << "drive 0 gives no SMART answer here (Wine answers none)";
+  EXPECT_EQ(qb::win::ToAnsi(qbp::HDSN().GetSerialNumber()), AtaSerial(*answer));
 }
 
 // The value the next kernel handle gets: the lowest free slot, so a handle left open shows

@@ -1,0 +1,14 @@
+#include "portable/support/scan_message_win.h"
+
+#include <windows.h>
+
+#include "shared/win/ansi_win.h"
+#include "shared/win/message_box_win.h"
+
+namespace qbp {
+
+void ShowScanMessage(const std::wstring& text) {
+  qb::win::ShowMessageBox(::GetActiveWindow(), qb::win::ToAnsi(text), "Quillborne", MB_OK);
+}
+
+}  // namespace qbp
