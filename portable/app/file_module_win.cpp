@@ -41,12 +41,10 @@ qb::win::FileHandle TryOpenForAppend(const std::wstring& path, bool& existed, DW
   return file;
 }
 
-qb::win::FileHandle OpenForAppend(const std::wstring& path, bool* existed = nullptr) {
-  bool there = false;
+qb::win::FileHandle OpenForAppend(const std::wstring& path, bool& existed) {
   DWORD error = 0;
-  qb::win::FileHandle file = TryOpenForAppend(path, there, error);
+  qb::win::FileHandle file = TryOpenForAppend(path, existed, error);
   if (!file) RaiseWriteError(path, error);
-  if (existed) *existed = there;
   return file;
 }
 
@@ -62,7 +60,7 @@ qb::win::FileHandle OpenLog(const std::wstring& path, bool& existed) {
   if (file) return file;
   if (error != ERROR_PATH_NOT_FOUND) RaiseWriteError(path, error);
   GetAppDataFolder();
-  return OpenForAppend(path, &existed);
+  return OpenForAppend(path, existed);
 }
 
 // Writes the bytes at the end of the open file; a partial write is cut off again, so the file
@@ -78,7 +76,8 @@ void AppendTo(HANDLE file, const std::wstring& path, const std::string& bytes) {
 }
 
 void AppendBytes(const std::wstring& path, const std::string& bytes) {
-  const qb::win::FileHandle file = OpenForAppend(path);
+  bool existed = false;
+  const qb::win::FileHandle file = OpenForAppend(path, existed);
   AppendTo(file.get(), path, bytes);
 }
 
