@@ -54,3 +54,16 @@ qb_select_wine() {
   esac
   export PATH WINELOADER=/usr/lib/wine/wine64 WINESERVER=/usr/lib/wine/wineserver64
 }
+
+# qb_wine_reg_add ARGS...: `wine reg add ARGS /f`, tried up to three times: a Wine command
+# started while the previous test's programs are still ending can fail at once. On failure the
+# last attempt's error text goes to stderr.
+qb_wine_reg_add() {
+  local attempt err
+  for attempt in 1 2 3; do
+    err=$(wine reg add "$@" /f 2>&1 >/dev/null) && return 0
+    sleep 1
+  done
+  printf 'wine reg add %s: %s\n' "$1" "${err:-no error text}" >&2
+  return 1
+}

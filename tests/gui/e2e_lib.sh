@@ -113,14 +113,13 @@ qb_e2e_install_browser_hook() {
   export QB_BROWSER_PIDS="$QB_E2E_DIR/browser.pids"
   : >"$QB_BROWSER_LOG"
   : >"$QB_BROWSER_PIDS"
-  wine reg add 'HKCU\Software\Wine\WineBrowser' /v Browsers /t REG_SZ \
-    /d "$QB_SRC/tests/gui/browser_hook.sh" /f >/dev/null 2>&1 ||
-    qb_e2e_fail "could not set Wine's browser"
+  qb_wine_reg_add 'HKCU\Software\Wine\WineBrowser' /v Browsers /t REG_SZ \
+    /d "$QB_SRC/tests/gui/browser_hook.sh" || qb_e2e_fail "could not set Wine's browser"
   # A prefix made with mshtml disabled has no ".html" association; on Windows the default
   # browser owns it. "htmlfile" opens with winebrowser, which runs the hook.
   local ext
   for ext in .html .htm; do
-    wine reg add "HKCR\\$ext" /ve /t REG_SZ /d htmlfile /f >/dev/null 2>&1 ||
+    qb_wine_reg_add "HKCR\\$ext" /ve /t REG_SZ /d htmlfile ||
       qb_e2e_fail "could not associate $ext"
   done
 }

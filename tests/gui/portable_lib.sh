@@ -68,8 +68,8 @@ qb_p_record_browser() {
 printf '%s\n' "\$1" >>"$QB_P_BROWSED"
 SCRIPT
   chmod +x "$QB_TEST_DIR/record_browser.sh"
-  wine reg add 'HKCU\Software\Wine\WineBrowser' /v Browsers /t REG_SZ \
-    /d "$QB_TEST_DIR/record_browser.sh" /f >/dev/null 2>&1 || qb_fail "could not set Wine's browser"
+  qb_wine_reg_add 'HKCU\Software\Wine\WineBrowser' /v Browsers /t REG_SZ \
+    /d "$QB_TEST_DIR/record_browser.sh" || qb_fail "could not set Wine's browser"
 }
 
 qb_p_log_messages() { tr -d '\r' <"$QB_P_APPDATA/log.txt" 2>/dev/null | sed -n 's/^[^:]*:[^:]*:[^:]*: //p'; }
