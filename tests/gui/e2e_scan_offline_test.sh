@@ -86,14 +86,9 @@ qb_until 10 bash -c "wine '$QB_PROBE' foreground 2>/dev/null | tr -d '\r' | grep
 ! qb_e2e_running winebrowser.exe || qb_fail "the offline scan opened a browser"
 [ ! -s "$QB_BROWSER_LOG" ] || qb_fail "the offline scan opened a browser: $(cat "$QB_BROWSER_LOG")"
 
-# The shell shows the folder in a window of its own, which is closed again: not ours to keep.
+# The shell shows the folder in a window of its own; it stays until the program has ended (see
+# the end).
 qb_wait_window qbusb 20 >/dev/null || qb_fail "the folder C:\\qbusb was not opened in a window"
-while IFS=$'\t' read -r hwnd class _ title; do
-  grep -qx "$hwnd" "$QB_E2E_DIR/windows-before.txt" && continue
-  echo "closing the shell's window: $class '$title'"
-  qb_probe close "$title" "$class" >/dev/null || true
-done < <(qb_probe list)
-qb_wait_gone qbusb 20 || qb_fail "the folder window C:\\qbusb did not close"
 
 # The carried page, opened in a browser on "another computer", posts that scan.
 posted=$(qb_e2e_now)
@@ -126,4 +121,14 @@ qb_wait_front TForm1 "$caption" "after the cancelled scan"
 [ "$(wc -l <"$QB_BROWSER_LOG")" = "$browser_lines" ] || qb_fail "the cancelled scan opened a browser"
 
 qb_stop_main "$caption"
+
+# The shell's folder window is not ours to keep: closed last. Closed earlier, it sometimes took
+# Wine's desktop with it while the program still ran, and no later probe found the program's
+# windows (seen in 4 runs of 6).
+while IFS=$'\t' read -r hwnd class _ title; do
+  grep -qx "$hwnd" "$QB_E2E_DIR/windows-before.txt" && continue
+  echo "closing the shell's window: $class '$title'"
+  qb_probe close "$title" "$class" >/dev/null || true
+done < <(qb_probe list)
+qb_wait_gone qbusb 20 || qb_fail "the folder window C:\\qbusb did not close"
 echo "PASS"

@@ -117,7 +117,9 @@ qb_client_size() {
 # qb_click <wid> <title> <x> <y>: a left click at client coordinates of that window.
 qb_click() {
   local size origin
-  size=$(qb_client_size "$2") || qb_fail "no window '$2' to click; a probe lists: $(qb_probe list | tr "\n" "|")"
+  size=$(qb_client_size "$2") ||
+    qb_fail "no window '$2' to click; a probe lists: $(qb_probe list | tr "\n" "|");" \
+      "the probe says: $(WINEDEBUG=err+all wine "$QB_PROBE" state "$2" 2>&1 | tail -n 5 | tr "\n" "|")"
   origin=$(qb_client_origin "$1" $size)
   set -- "$1" "$2" "$3" "$4" $origin
   # No --sync: it waits for a motion event, which never comes when the pointer is already there.
