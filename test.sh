@@ -10,24 +10,22 @@ cd "$(dirname "$0")"
 ./scripts/setup.sh
 ./scripts/build.sh native native-asan fuzz win32 win64
 
-. scripts/wine-env.sh  # also routes Wine commands (scripts/platform.sh)
-qb_start_env
+. scripts/platform.sh  # qb_win32_runs
 
 passed=0
 failed=0
 skipped=0
 status=0
 skip_notes=()
+QB_RUN_LOGS=$(mktemp -d /tmp/quillborne-logs.XXXXXX)
+trap 'rm -rf "$QB_RUN_LOGS"' EXIT
 
-# run_preset <preset>: runs its tests and adds ctest's counts to the totals.
-run_preset() {
-  local preset=$1 log summary total bad skip
-  echo "== $1 tests"
-  log="$QB_RUN_DIR/ctest-$preset.log"
-  ctest --test-dir "build/$preset" --output-on-failure -j2 2>&1 | tee "$log" || status=1
+# count_log <name> <log>: adds the counts of one ctest run's log to the totals.
+count_log() {
+  local name=$1 log=$2 summary total bad skip
   summary=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1 || true)
   if [ -z "$summary" ]; then
-    echo "no test summary from the $preset tests" >&2
+    echo "no test summary from the $name tests" >&2
     status=1
     return
   fi
@@ -38,7 +36,16 @@ run_preset() {
   passed=$((passed + total - bad - skip))
   failed=$((failed + bad))
   skipped=$((skipped + skip))
-  [ "$skip" -eq 0 ] || skip_notes+=("$preset: $skip skipped (reasons above)")
+  [ "$bad" -eq 0 ] || status=1
+  [ "$skip" -eq 0 ] || skip_notes+=("$name: $skip skipped (reasons above)")
+}
+
+# run_native <preset>: runs a Linux build's tests here and counts them.
+run_native() {
+  local log="$QB_RUN_LOGS/ctest-$1.log"
+  echo "== $1 tests"
+  ctest --test-dir "build/$1" --output-on-failure -j2 2>&1 | tee "$log" || status=1
+  count_log "$1" "$log"
 }
 
 # skip_win32 <reason>: counts the 32-bit suites as skipped. They hold the same tests as the
@@ -51,16 +58,50 @@ skip_win32() {
   skip_notes+=("win32: $count skipped, $1")
 }
 
-run_preset native
-run_preset native-asan
-run_preset fuzz
+wine_presets=(win64)
 if qb_win32_runs; then
-  run_preset win32
-  run_preset win64
-else
-  run_preset win64
-  skip_win32 "$(qb_no_win32_reason)"
+  wine_presets=(win32 win64)
 fi
+
+# The Windows builds' tests spend much of their time waiting on windows, the browser and the
+# service, so they run in lanes side by side (scripts/test-lane.sh), each build's tests split
+# into QB_WINE_SHARDS shares, while the Linux builds' tests run here. Where no lane can be made,
+# everything runs one after the other in one prefix.
+shards=${QB_WINE_SHARDS:-2}
+lanes=()
+lane_pids=()
+if [ "$shards" -gt 1 ] && scripts/test-lane.sh --possible; then
+  for preset in "${wine_presets[@]}"; do
+    for shard in $(seq "$shards"); do
+      name="$preset-$shard-of-$shards"
+      lanes+=("$name")
+      scripts/test-lane.sh "$preset" "$QB_RUN_LOGS/ctest-$name.log" -j2 -I "$shard,,$shards" &
+      lane_pids+=($!)
+    done
+  done
+fi
+
+run_native native
+run_native native-asan
+run_native fuzz
+
+if [ ${#lanes[@]} -gt 0 ]; then
+  for i in "${!lanes[@]}"; do
+    wait "${lane_pids[$i]}" || true
+    echo "== ${lanes[$i]} tests"
+    cat "$QB_RUN_LOGS/ctest-${lanes[$i]}.log"
+    count_log "${lanes[$i]}" "$QB_RUN_LOGS/ctest-${lanes[$i]}.log"
+  done
+else
+  . scripts/wine-env.sh  # also routes Wine commands (scripts/platform.sh)
+  qb_start_env
+  for preset in "${wine_presets[@]}"; do
+    echo "== $preset tests"
+    ctest --test-dir "build/$preset" --output-on-failure -j2 2>&1 | tee "$QB_RUN_LOGS/ctest-$preset.log" || status=1
+    count_log "$preset" "$QB_RUN_LOGS/ctest-$preset.log"
+  done
+fi
+qb_win32_runs || skip_win32 "$(qb_no_win32_reason)"
 
 echo
 for note in "${skip_notes[@]}"; do echo "Skipped: $note"; done

@@ -10,6 +10,7 @@ target_compile_definitions(native_tests PRIVATE
   QB_GOLDEN_DIR="${CMAKE_SOURCE_DIR}/tests/native/golden")
 target_link_libraries(native_tests PRIVATE qb_main_core qb_portable_core qb_shared_core
   GTest::gmock GTest::gtest_main)
+qb_test_program(native_tests)
 gtest_discover_tests(native_tests DISCOVERY_MODE PRE_TEST TEST_PREFIX "native.")
 
 # A sanitizer build runs the unit tests only: the rest runs in the plain native build.

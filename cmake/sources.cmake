@@ -29,3 +29,15 @@ function(qb_library name)
     target_link_libraries(${name} INTERFACE ${A_LINK})
   endif()
 endfunction()
+
+# A test program's own sources: compiled without optimisation (the code under test keeps the
+# build's flags) and with one precompiled header of GoogleTest, the standard library and, for
+# Windows, <windows.h>. Most of a build's time went to optimising test bodies.
+function(qb_test_program target)
+  target_compile_options(${target} PRIVATE -O0 $<$<CONFIG:RelWithDebInfo>:-g1>)
+  set(headers <string> <vector> <gtest/gtest.h> <gmock/gmock.h>)
+  if(WIN32)
+    list(PREPEND headers <windows.h>)
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()

@@ -48,6 +48,7 @@ foreach(suite shared main portable editions desktop)
       target_link_libraries(wine_${suite}_tests PRIVATE qb_main_win)
     endif()
     target_link_libraries(wine_${suite}_tests PRIVATE gmock gtest_main)
+    qb_test_program(wine_${suite}_tests)
     # A test passes only when GoogleTest says so: under Wine a process that dies of a stack
     # overflow ends with exit code 0, which alone would count as a pass.
     set(properties PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] 1 test")

@@ -5,7 +5,7 @@ set -euo pipefail
 . "$(dirname "$0")/platform.sh"
 
 packages=(
-  cmake ninja-build g++ make python3
+  cmake ninja-build g++ make python3 iproute2 util-linux
   mingw-w64 g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
   wine wine64 fonts-wine
   xvfb xdotool x11-utils imagemagick

@@ -6,11 +6,29 @@ qb_select_wine
 
 . "$(dirname "${BASH_SOURCE[0]}")/test-prefix.sh"
 
-qb_free_display() {
-  local n
+# qb_start_xvfb: starts Xvfb on the first free display number and exports DISPLAY. Runs started
+# side by side may pick the same number: the one that loses the lock tries the next.
+qb_start_xvfb() {
+  local n i
   for n in $(seq 90 140); do
-    [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ] || { echo "$n"; return; }
+    [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ] && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    QB_XVFB_PID=$!
+    for i in $(seq 50); do
+      kill -0 "$QB_XVFB_PID" 2>/dev/null || break
+      if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+        # The answer may have come from a server that won the number just before this one.
+        sleep 0.2
+        kill -0 "$QB_XVFB_PID" 2>/dev/null || break
+        export DISPLAY=":$n"
+        return 0
+      fi
+      sleep 0.1
+    done
+    kill "$QB_XVFB_PID" >/dev/null 2>&1 || true
+    QB_XVFB_PID=
   done
+  echo "no free X display number" >&2
   return 1
 }
 
@@ -27,13 +45,7 @@ qb_start_env() {
   trap qb_env_cleanup EXIT
 
   if [ -z "${QB_USE_DISPLAY:-}" ]; then
-    local n
-    n=$(qb_free_display) || { echo "no free X display number" >&2; return 1; }
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    QB_XVFB_PID=$!
-    export DISPLAY=":$n"
-    local i
-    for i in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+    qb_start_xvfb || return 1
   fi
 
   export WINEPREFIX="$QB_RUN_DIR/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -49,4 +61,7 @@ qb_start_env() {
   wineserver -w
   wineserver -p >/dev/null 2>&1 || true
   wine cmd /c exit >/dev/null 2>&1
+  # Start WMI once: two programs that start it at the same moment can leave one of them waiting
+  # for a minute (seen in a test run).
+  wine wmic computersystem get name >/dev/null 2>&1 || true
 }
