@@ -29,7 +29,7 @@ struct Planned {
 
 std::optional<std::wstring> MaybeText(FuzzedDataProvider& data, std::size_t maxUnits) {
   if (data.ConsumeIntegralInRange<int>(0, 5) == 0) return std::nullopt;
-  std::wstring text = fuzzing::WideText(data, maxUnits);
+  std::wstring text = qb::fuzz::WideText(data, maxUnits);
   if (data.ConsumeIntegralInRange<int>(0, 3) == 0) text.insert(0, L"\\??\\");
   return text;
 }
@@ -43,11 +43,11 @@ Planned AnyProcess(FuzzedDataProvider& data) {
   p.fileName = MaybeText(data, 20);
   if (data.ConsumeBool()) p.length = data.ConsumeIntegral<std::uint64_t>();
   p.md5 = MaybeText(data, 34);
-  p.versionText = fuzzing::WideText(data, 24);
+  p.versionText = qb::fuzz::WideText(data, 24);
   return p;
 }
 
-class FakeOpened : public qbp::OpenedProcess {
+class FakeOpened : public qb::portable::OpenedProcess {
  public:
   explicit FakeOpened(const Planned& p) : p_(p) {}
   std::optional<std::uint32_t> ListModules() override { return p_.modules; }
@@ -60,7 +60,7 @@ class FakeOpened : public qbp::OpenedProcess {
 };
 
 // Answers for the process opened last: the list reads a process, then its program file.
-class FakeSystem : public qbp::ProcessSource, public qbp::ProgramFiles {
+class FakeSystem : public qb::portable::ProcessSource, public qb::portable::ProgramFiles {
  public:
   std::optional<std::vector<std::uint32_t>> ids;
   std::map<std::uint32_t, Planned> processes;
@@ -75,7 +75,7 @@ class FakeSystem : public qbp::ProcessSource, public qbp::ProgramFiles {
     capacityAsked = capacity;
     return ids;  // may hold more than asked for
   }
-  std::unique_ptr<qbp::OpenedProcess> Open(std::uint32_t id) override {
+  std::unique_ptr<qb::portable::OpenedProcess> Open(std::uint32_t id) override {
     current_ = &processes.at(id);
     if (!current_->opens) return nullptr;
     return std::make_unique<FakeOpened>(*current_);
@@ -86,7 +86,8 @@ class FakeSystem : public qbp::ProcessSource, public qbp::ProgramFiles {
   }
   std::wstring FileMD5(const std::wstring& path) override {
     CheckNamesFile(path);
-    if (!current_->md5) throw qbp::VbError(53, L"basMD5 - GetFileMD5HashCode", L"File not found");
+    if (!current_->md5)
+      throw qb::portable::VbError(53, L"basMD5 - GetFileMD5HashCode", L"File not found");
     return *current_->md5;
   }
   std::wstring VersionText(const std::wstring& path) override {
@@ -104,7 +105,7 @@ class FakeSystem : public qbp::ProcessSource, public qbp::ProgramFiles {
 
 // Counts the trace lines that open a process's reading (59 "=" and the identifier) and checks
 // they name the listed identifiers in order.
-class Progress : public qbp::ScanProgress {
+class Progress : public qb::portable::ScanProgress {
  public:
   explicit Progress(const std::vector<std::uint32_t>& expected) : expected_(expected) {}
   std::size_t openers = 0;
@@ -219,17 +220,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     system.ids = ids;
   }
   const std::vector<std::uint32_t> asked = system.ids.value_or(std::vector<std::uint32_t>());
-  const std::size_t listed = std::min(asked.size(), qbp::kMaxListedProcesses);
+  const std::size_t listed = std::min(asked.size(), qb::portable::kMaxListedProcesses);
   Progress progress(asked);
 
-  const std::wstring text = qbp::GetProcessList(system, system, progress);
+  const std::wstring text = qb::portable::GetProcessList(system, system, progress);
 
-  FUZZ_CHECK(system.capacityAsked == qbp::kMaxListedProcesses);
+  FUZZ_CHECK(system.capacityAsked == qb::portable::kMaxListedProcesses);
   FUZZ_CHECK(system.privilege == std::vector<bool>({true, false}));
   // Each process read is traced once, in order; none past the buffer.
   FUZZ_CHECK(progress.openers == listed);
 
-  FUZZ_CHECK(fuzzing::Count(text, L"--VERSION--") >= listed);
+  FUZZ_CHECK(qb::fuzz::Count(text, L"--VERSION--") >= listed);
   bool separatorsInValues = false;
   for (std::size_t i = 0; i < listed; ++i)
     separatorsInValues = separatorsInValues || BringsSeparator(system.processes.at(asked[i]));

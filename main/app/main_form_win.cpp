@@ -14,7 +14,7 @@
 #include "shared/win/window_place_win.h"
 #include "shared/win/window_text_win.h"
 
-namespace qb {
+namespace qb::main {
 namespace {
 
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
@@ -255,4 +255,4 @@ LRESULT TForm1::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
   return Default(msg, wp, lp);
 }
 
-}  // namespace qb
+}  // namespace qb::main

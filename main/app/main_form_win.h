@@ -10,7 +10,7 @@
 #include "shared/win/handles_win.h"
 #include "shared/win/window_win.h"
 
-namespace qb {
+namespace qb::main {
 
 class TfrmAccount;
 class TfrmWaiting;
@@ -75,4 +75,4 @@ class TForm1 : public win::Window {
   HWND chkboxInternet = nullptr, DriverTemplateMemo = nullptr;
 };
 
-}  // namespace qb
+}  // namespace qb::main

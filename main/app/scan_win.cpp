@@ -15,7 +15,7 @@
 #include "main/support/pc1.h"
 #include "main/support/process_inventory_win.h"
 
-namespace qb {
+namespace qb::main {
 namespace {
 
 // The payload key of every cipher call.
@@ -70,4 +70,4 @@ void TForm1::DoScan() {
   StartUploaderIfPresent(Handle(), values.scanid);
 }
 
-}  // namespace qb
+}  // namespace qb::main

@@ -10,7 +10,7 @@
 #include "main/devices/driver_key_values_win.h"
 #include "shared/win/system_error_win.h"
 
-namespace qb {
+namespace qb::main {
 namespace {
 
 using Guid = std::array<std::uint8_t, 16>;
@@ -18,7 +18,7 @@ using Guid = std::array<std::uint8_t, 16>;
 // Property reads of one member of the set.
 class DeviceReader {
  public:
-  DeviceReader(const win::DeviceApi& api, HDEVINFO set, SP_DEVINFO_DATA& device)
+  DeviceReader(const DeviceApi& api, HDEVINFO set, SP_DEVINFO_DATA& device)
       : api_(api), set_(set), device_(device) {}
 
   // Through the fixed 261-byte buffer: a property that does not fit counts as absent.
@@ -85,16 +85,16 @@ class DeviceReader {
  private:
   static bool IsStringType(DWORD type) { return type == REG_SZ || type == REG_MULTI_SZ; }
 
-  const win::DeviceApi& api_;
+  const DeviceApi& api_;
   HDEVINFO set_;
   SP_DEVINFO_DATA& device_;
 };
 
 void ReadDriverValues(TDriverRecord& record) {
-  record.DriverDate = win::ReadDriverKeyValue(record.DriverKey, "DriverDate");
-  record.DriverVersion = win::ReadDriverKeyValue(record.DriverKey, "DriverVersion");
-  record.ProviderName = win::ReadDriverKeyValue(record.DriverKey, "ProviderName");
-  record.InfPath = win::ReadDriverKeyValue(record.DriverKey, "InfPath");
+  record.DriverDate = ReadDriverKeyValue(record.DriverKey, "DriverDate");
+  record.DriverVersion = ReadDriverKeyValue(record.DriverKey, "DriverVersion");
+  record.ProviderName = ReadDriverKeyValue(record.DriverKey, "ProviderName");
+  record.InfPath = ReadDriverKeyValue(record.DriverKey, "InfPath");
 }
 
 TDriverRecord ReadRecord(const DeviceReader& device, ULONG problem) {
@@ -107,7 +107,7 @@ TDriverRecord ReadRecord(const DeviceReader& device, ULONG problem) {
   record.ClassName = device.FixedString(SPDRP_CLASS);
   ReadDriverValues(record);
   record.ProblemCode = problem;
-  record.MatchingDeviceID = win::ReadDriverKeyValue(record.DriverKey, "MatchingDeviceID");
+  record.MatchingDeviceID = ReadDriverKeyValue(record.DriverKey, "MatchingDeviceID");
   record.HardwareIDs = device.String(SPDRP_HARDWAREID);
   record.CompatibleIDs = device.String(SPDRP_COMPATIBLEIDS);
   record.Driver = device.String(SPDRP_DRIVER);
@@ -118,7 +118,7 @@ TDriverRecord ReadRecord(const DeviceReader& device, ULONG problem) {
 
 }  // namespace
 
-DriverController::DriverController() : api_(win::AcquireDeviceApi()) {
+DriverController::DriverController() : api_(AcquireDeviceApi()) {
   HDEVINFO set = api_->GetClassDevs(nullptr, nullptr, nullptr, DIGCF_PRESENT | DIGCF_ALLCLASSES);
   if (set == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
@@ -148,4 +148,4 @@ void DriverController::EnumerateDrivers() {
   drivers_ = std::move(found);
 }
 
-}  // namespace qb
+}  // namespace qb::main

@@ -4,10 +4,8 @@
 
 #include "main/devices/driver_record.h"
 
-namespace qb {
-namespace win {
+namespace qb::main {
 struct DeviceApi;
-}
 
 // The present devices of every class and their drivers, through SetupAPI, CfgMgr32 and the
 // device class keys. The set of present devices is opened once, by the constructor.
@@ -24,9 +22,9 @@ class DriverController {
   const std::vector<TDriverRecord>& Drivers() const { return drivers_; }
 
  private:
-  std::shared_ptr<const win::DeviceApi> api_;  // counted binding; freed with the last controller
+  std::shared_ptr<const DeviceApi> api_;  // counted binding; freed with the last controller
   void* device_info_set_ = nullptr;            // HDEVINFO, closed by the destructor
   std::vector<TDriverRecord> drivers_;
 };
 
-}  // namespace qb
+}  // namespace qb::main

@@ -7,7 +7,7 @@
 #include "main/pcinfo/pc_info_collect.h"
 #include "main/pcinfo/pc_info_wmi_win.h"
 
-namespace qb {
+namespace qb::main {
 namespace {
 
 bool Is64BitProcess() {
@@ -44,4 +44,4 @@ bool IsWow64() {
   return IsWow64Using(reinterpret_cast<IsWow64ProcessFunction>(reinterpret_cast<void*>(function)));
 }
 
-}  // namespace qb
+}  // namespace qb::main

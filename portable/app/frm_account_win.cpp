@@ -2,7 +2,7 @@
 
 #include "portable/app/artwork_ids.h"
 
-namespace qbp {
+namespace qb::portable {
 namespace {
 
 // A fixed frame with a close box and neither a minimise nor a maximise button.
@@ -83,4 +83,4 @@ LRESULT frmAccount::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
   return Default(msg, wp, lp);
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

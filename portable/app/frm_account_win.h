@@ -10,7 +10,7 @@
 #include "portable/app/form_base_win.h"
 #include "shared/win/modal_show_win.h"
 
-namespace qbp {
+namespace qb::portable {
 
 class frmAccount : public FormBase {
  public:
@@ -44,4 +44,4 @@ class frmAccount : public FormBase {
   HWND txtEmail = nullptr, txtPassword = nullptr, cmdSave = nullptr, cmdCancel = nullptr;
 };
 
-}  // namespace qbp
+}  // namespace qb::portable

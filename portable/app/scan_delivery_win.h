@@ -7,7 +7,7 @@
 #include "portable/support/scan_message_win.h"
 #include "portable/support/scan_progress.h"
 
-namespace qbp {
+namespace qb::portable {
 
 class SystemPageDelivery final : public PageDelivery {
  public:
@@ -30,4 +30,4 @@ class SystemPageDelivery final : public PageDelivery {
   ScanProgress& progress_;
 };
 
-}  // namespace qbp
+}  // namespace qb::portable

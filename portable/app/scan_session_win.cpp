@@ -16,7 +16,7 @@
 #include "portable/support/pending_messages_win.h"
 #include "shared/win/window_text_win.h"
 
-namespace qbp {
+namespace qb::portable {
 
 ScanSession::ScanSession(const ScanForms& forms)
     : forms_(forms), delivery_(forms.mainWindow, *this) {}
@@ -25,7 +25,7 @@ void ScanSession::Run(const std::wstring& mode) { ScanDrivers(mode, *this); }
 
 void ScanSession::SetStatus(const std::wstring& text) { forms_.wait.SetStatus(text); }
 
-void ScanSession::WriteLog(const std::wstring& message) { qbp::WriteLog(message); }
+void ScanSession::WriteLog(const std::wstring& message) { qb::portable::WriteLog(message); }
 
 void ScanSession::AppendTrace(const std::wstring& line) { forms_.trace.AppendTrace(line); }
 
@@ -58,4 +58,4 @@ std::wstring ScanSession::FillPage(const std::wstring& encodedResult) {
                            [this](const std::wstring& text) { return EncryptData(text); });
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -9,7 +9,7 @@
 #include "portable/app/scan_delivery_win.h"
 #include "portable/app/scan_driver.h"
 
-namespace qbp {
+namespace qb::portable {
 
 class frmAccount;
 class frmWait;
@@ -53,4 +53,4 @@ class ScanSession final : private ScanHost {
   SystemPageDelivery delivery_;
 };
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-namespace qbp {
+namespace qb::portable {
 
 // The template: an HTML document whose lines all end with CR LF (the last one too), with the
 // service address (scheme and host, no trailing slash) in the logo, the form's target and the
@@ -68,4 +68,4 @@ PortablePageValues CollectPortablePageValues(const PortablePageInputs& inputs,
 std::wstring BuildPortablePage(const std::wstring& templ, const PortablePageInputs& inputs,
                                const TextEncoder& encryptData);
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace qbp {
+namespace qb::portable {
 
 const wchar_t kPropertyReadFailedText[] = L"Error while dermitting Regestryproperty";
 const wchar_t kPropertyQueryFailedText[] = L"Error, can't get Regestryproperty";
@@ -123,4 +123,4 @@ std::wstring DeviceManagerApi::GetDriverPropertyFromRegistry(const std::wstring&
   return TrimBlanks(value);
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

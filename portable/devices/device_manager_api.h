@@ -8,7 +8,7 @@
 #include "portable/devices/device_report_texts.h"
 #include "portable/devices/device_source.h"
 
-namespace qbp {
+namespace qb::portable {
 
 // Shows a message box with one OK button and the text.
 using MessageBoxFn = std::function<void(const std::wstring& text)>;
@@ -49,4 +49,4 @@ class DeviceManagerApi {
   MessageBoxFn messageBox_;
 };
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace qbp {
+namespace qb::portable {
 
 const wchar_t kUnknownDeviceName[] = L"Unknown Device";
 const wchar_t kTraceSeparator[] = L"===================================================";
@@ -68,4 +68,4 @@ std::vector<std::wstring> DeviceTraceLines(const DeviceFields& device) {
   };
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

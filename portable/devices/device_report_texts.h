@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace qbp {
+namespace qb::portable {
 
 // The name of a device that has neither friendly name nor description.
 extern const wchar_t kUnknownDeviceName[];
@@ -42,4 +42,4 @@ void AppendReportRecord(std::wstring& report, std::uint64_t number, const Device
 // The ten labelled trace lines of a reported device, "HWID: " to "ErrorCode:".
 std::vector<std::wstring> DeviceTraceLines(const DeviceFields& device);
 
-}  // namespace qbp
+}  // namespace qb::portable

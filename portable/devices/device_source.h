@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-namespace qbp {
+namespace qb::portable {
 
 // Setup-API property codes (SPDRP_*) the report reads.
 enum DevicePropertyCode : std::uint32_t {
@@ -75,4 +75,4 @@ class DeviceSource {
   virtual std::wstring TextFromAnsi(const std::string& bytes) const = 0;
 };
 
-}  // namespace qbp
+}  // namespace qb::portable

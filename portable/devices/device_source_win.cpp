@@ -10,7 +10,7 @@
 #include "portable/support/cls_registry_win.h"
 #include "shared/win/ansi_win.h"
 
-namespace qbp {
+namespace qb::portable {
 namespace {
 
 // An open device list; the list is destroyed with it.
@@ -144,4 +144,4 @@ std::wstring SystemDeviceSource::TextFromAnsi(const std::string& bytes) const {
   return qb::win::FromAnsi(bytes);
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

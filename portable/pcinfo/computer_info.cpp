@@ -3,7 +3,7 @@
 #include <functional>
 #include <optional>
 
-namespace qbp {
+namespace qb::portable {
 namespace {
 
 constexpr wchar_t kCimv2[] = L"winmgmts:\\\\.\\root\\cimv2";
@@ -199,4 +199,4 @@ std::wstring GetComputerModelV2(WmiMonikers& wmi) {
   return TrimBlanks(description);
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

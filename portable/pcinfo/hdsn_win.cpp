@@ -10,7 +10,7 @@
 #include "shared/win/ansi_win.h"
 #include "shared/win/handles_win.h"
 
-namespace qbp {
+namespace qb::portable {
 namespace {
 
 // The request is SENDCMDINPARAMS without its data byte, the answer SENDCMDOUTPARAMS with the
@@ -55,4 +55,4 @@ std::wstring HDSN::GetSerialNumber() const {
   return qb::win::FromAnsi(SerialNumberFromAnswer(answer, answered ? returned : 0));
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

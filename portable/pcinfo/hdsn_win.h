@@ -2,7 +2,7 @@
 // HDSN: the serial number of a hard disk, read through SMART IDENTIFY DEVICE.
 #include <string>
 
-namespace qbp {
+namespace qb::portable {
 
 class HDSN {
  public:
@@ -23,4 +23,4 @@ class HDSN {
   unsigned currentDrive_ = 0;
 };
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -11,7 +11,7 @@
 #include "shared/win/ansi_win.h"
 #include "shared/win/handles_win.h"
 
-namespace qbp {
+namespace qb::portable {
 namespace {
 
 constexpr DWORD kModuleCapacity = 1024;  // handles; only the first (the program file) is used
@@ -65,7 +65,9 @@ class SystemProcess : public OpenedProcess {
 
 }  // namespace
 
-bool SystemProcesses::SetDebugPrivilege(bool enable) { return qbp::SetDebugPrivilege(enable); }
+bool SystemProcesses::SetDebugPrivilege(bool enable) {
+  return qb::portable::SetDebugPrivilege(enable);
+}
 
 std::optional<std::vector<std::uint32_t>> SystemProcesses::ProcessIds(std::size_t capacity) {
   std::vector<DWORD> ids(capacity, 0);
@@ -100,4 +102,4 @@ std::wstring GetProcessFileMD5(const std::wstring& path) {
   return GetFileMD5HashCode(path, 1024);
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

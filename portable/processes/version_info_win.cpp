@@ -10,7 +10,7 @@
 #include "portable/processes/version_info.h"
 #include "shared/win/ansi_win.h"
 
-namespace qbp {
+namespace qb::portable {
 namespace {
 
 std::vector<char> ReadVersionResource(const std::string& path) {
@@ -83,4 +83,4 @@ std::wstring GetFileVersionText(const std::wstring& path, ScanProgress& progress
                          info.FileVersion());
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -6,7 +6,7 @@
 
 #include "portable/support/scan_progress.h"
 
-namespace qbp {
+namespace qb::portable {
 
 class VersionInfo {
  public:
@@ -42,4 +42,4 @@ class VersionInfo {
 // file without a version resource.
 std::wstring GetFileVersionText(const std::wstring& path, ScanProgress& progress);
 
-}  // namespace qbp
+}  // namespace qb::portable

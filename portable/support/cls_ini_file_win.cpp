@@ -10,7 +10,7 @@
 #include "shared/win/message_box_win.h"
 #include "shared/win/system_error_win.h"
 
-namespace qbp {
+namespace qb::portable {
 namespace {
 
 constexpr DWORD kValueBufferSize = 12287;
@@ -59,4 +59,4 @@ void clsIniFile::WriteKeyValue(const std::wstring& sSection, const std::wstring&
                 fileName_ + L": " + qb::win::FromAnsi(qb::win::SystemMessage(code)));
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

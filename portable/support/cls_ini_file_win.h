@@ -2,7 +2,7 @@
 // clsIniFile: one INI file read and written through the system's profile functions.
 #include <string>
 
-namespace qbp {
+namespace qb::portable {
 
 class clsIniFile {
  public:
@@ -26,4 +26,4 @@ class clsIniFile {
   std::wstring fileName_;
 };
 
-}  // namespace qbp
+}  // namespace qb::portable

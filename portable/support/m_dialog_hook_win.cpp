@@ -6,7 +6,7 @@
 #include "portable/support/save_dialog.h"
 #include "shared/win/ansi_win.h"
 
-namespace qbp {
+namespace qb::portable {
 namespace {
 
 constexpr char kComdlgFile[] = "Comdlg32.dll";
@@ -71,4 +71,4 @@ std::wstring ShowSaveAsDialog(const std::wstring& proposedName, const std::wstri
   return SaveAsDialogRequest(proposedName, initialFolder).Run();
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

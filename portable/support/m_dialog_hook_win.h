@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace qbp {
+namespace qb::portable {
 
 // True when the major file version of "Comdlg32.dll" is 5 or more; false when it has no
 // readable version resource.
@@ -48,4 +48,4 @@ class SaveAsDialogRequest {
 // SaveAsDialogRequest(proposedName, initialFolder).Run().
 std::wstring ShowSaveAsDialog(const std::wstring& proposedName, const std::wstring& initialFolder);
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -5,7 +5,7 @@
 #include "portable/support/progress_paint_win.h"
 #include "shared/win/ansi_win.h"
 
-namespace qbp {
+namespace qb::portable {
 
 namespace {
 
@@ -210,4 +210,4 @@ void cProgressBar::RenderBar(Pass& pass) {
   }
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -11,7 +11,7 @@
 #include "portable/support/progress_geometry.h"
 #include "shared/win/handles_win.h"
 
-namespace qbp {
+namespace qb::portable {
 
 struct ProgressFont {
   std::wstring Name = L"Tahoma";
@@ -36,7 +36,7 @@ class cProgressBar {
   void Max(int32_t max);
   int32_t value() const { return value_; }
   void value(int32_t value);  // stored as given, not clamped
-  double Percent() const { return qbp::Percent(value_, min_, max_); }
+  double Percent() const { return qb::portable::Percent(value_, min_, max_); }
 
   const std::wstring& Text() const { return text_; }
   void Text(const std::wstring& text);
@@ -122,4 +122,4 @@ class cProgressBar {
   std::unique_ptr<pcMemDC> BarPictureDC;
 };
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace qbp {
+namespace qb::portable {
 
 // Common run-time error numbers used by the portable edition.
 constexpr long kErrInvalidArgument = 5;  // "Invalid procedure call or argument"
@@ -31,4 +31,4 @@ struct VbError : std::runtime_error {
   }
 };
 
-}  // namespace qbp
+}  // namespace qb::portable

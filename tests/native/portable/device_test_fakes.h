@@ -11,11 +11,11 @@
 #include "portable/support/scan_progress.h"
 #include "portable/devices/device_source.h"
 
-namespace qbp_devices_test {
+namespace qb::portable::test::devices {
 
 // Everything said, in order: "status:", "log:", "trace:" and the text; the fake source
 // adds "list closed" when its list goes.
-class RecordingProgress : public qbp::ScanProgress {
+class RecordingProgress : public qb::portable::ScanProgress {
  public:
   void SetStatus(const std::wstring& text) override { events.push_back(L"status:" + text); }
   void WriteLog(const std::wstring& message) override { events.push_back(L"log:" + message); }
@@ -35,21 +35,23 @@ class RecordingProgress : public qbp::ScanProgress {
 };
 
 struct FakeProperty {
-  std::uint32_t type = qbp::kRegSz;
+  std::uint32_t type = qb::portable::kRegSz;
   std::string bytes;  // as stored, terminating NULs included
 };
 
-inline FakeProperty SzProperty(const std::string& text) { return {qbp::kRegSz, text + '\0'}; }
+inline FakeProperty SzProperty(const std::string& text) {
+  return {qb::portable::kRegSz, text + '\0'};
+}
 
 inline FakeProperty MultiSzProperty(const std::vector<std::string>& items) {
   std::string bytes;
   for (const std::string& item : items) bytes += item + '\0';
-  return {qbp::kRegMultiSz, bytes + '\0'};
+  return {qb::portable::kRegMultiSz, bytes + '\0'};
 }
 
 struct FakeDevice {
   std::map<std::uint32_t, FakeProperty> properties;
-  qbp::NodeStatus node;
+  qb::portable::NodeStatus node;
   // Size queries that fail with this error instead of answering.
   std::map<std::uint32_t, std::uint32_t> queryErrors;
   // Properties whose size query answers but whose read then fails.
@@ -60,11 +62,11 @@ struct FakeDevice {
   std::set<std::uint32_t> emptySuccess;
 };
 
-class FakeDeviceSource : public qbp::DeviceSource {
+class FakeDeviceSource : public qb::portable::DeviceSource {
  public:
   explicit FakeDeviceSource(std::vector<std::wstring>* events = nullptr) : events_(events) {}
 
-  std::unique_ptr<qbp::DeviceList> OpenPresentDevices() override {
+  std::unique_ptr<qb::portable::DeviceList> OpenPresentDevices() override {
     if (!opens) return nullptr;
     ++openLists;
     return std::make_unique<FakeList>(*this);
@@ -101,7 +103,7 @@ class FakeDeviceSource : public qbp::DeviceSource {
   int statusQueries = 0;
 
  private:
-  class FakeList : public qbp::DeviceList {
+  class FakeList : public qb::portable::DeviceList {
    public:
     explicit FakeList(FakeDeviceSource& source) : source_(source) {}
     ~FakeList() override {
@@ -114,8 +116,9 @@ class FakeDeviceSource : public qbp::DeviceSource {
       return current_ != nullptr;
     }
 
-    qbp::PropertyReply ReadProperty(std::uint32_t code, std::uint32_t bufferSize) override {
-      qbp::PropertyReply reply;
+    qb::portable::PropertyReply ReadProperty(std::uint32_t code,
+                                             std::uint32_t bufferSize) override {
+      qb::portable::PropertyReply reply;
       const FakeDevice& device = *current_;
       if (bufferSize == 0 && device.emptySuccess.count(code)) {
         reply.succeeded = true;
@@ -127,14 +130,14 @@ class FakeDeviceSource : public qbp::DeviceSource {
       }
       const auto found = device.properties.find(code);
       if (found == device.properties.end()) {
-        reply.lastError = qbp::kErrorInvalidData;
+        reply.lastError = qb::portable::kErrorInvalidData;
         return reply;
       }
       const FakeProperty& property = found->second;
       reply.type = property.type;
       reply.requiredSize = static_cast<std::uint32_t>(property.bytes.size());
       if (bufferSize < property.bytes.size()) {
-        reply.lastError = qbp::kErrorInsufficientBuffer;
+        reply.lastError = qb::portable::kErrorInsufficientBuffer;
         return reply;
       }
       if (device.failingReads.count(code)) {
@@ -147,7 +150,7 @@ class FakeDeviceSource : public qbp::DeviceSource {
       return reply;
     }
 
-    qbp::NodeStatus QueryNodeStatus() override {
+    qb::portable::NodeStatus QueryNodeStatus() override {
       ++source_.statusQueries;
       return current_->node;
     }
@@ -160,4 +163,4 @@ class FakeDeviceSource : public qbp::DeviceSource {
   std::vector<std::wstring>* events_;
 };
 
-}  // namespace qbp_devices_test
+}  // namespace qb::portable::test::devices

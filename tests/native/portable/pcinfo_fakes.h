@@ -13,7 +13,7 @@
 #include "portable/support/scan_progress.h"
 #include "portable/pcinfo/wmi_source.h"
 
-namespace qbp::pcinfo_testing {
+namespace qb::portable::test::pcinfo {
 
 using Journal = std::vector<std::wstring>;
 
@@ -121,4 +121,4 @@ inline std::vector<std::wstring> Entries(const Journal& journal, const std::wstr
   return found;
 }
 
-}  // namespace qbp::pcinfo_testing
+}  // namespace qb::portable::test::pcinfo

@@ -14,11 +14,11 @@
 #include "portable/support/vb_error.h"
 #include "shared/md5.h"
 
-namespace qbp_test {
+namespace qb::portable::test::processes {
 
 using Events = std::vector<std::wstring>;
 
-class RecordingProgress : public qbp::ScanProgress {
+class RecordingProgress : public qb::portable::ScanProgress {
  public:
   explicit RecordingProgress(Events& events) : events_(events) {}
   void SetStatus(const std::wstring& text) override { events_.push_back(L"status " + text); }
@@ -40,7 +40,7 @@ struct FakeProcess {
   std::optional<std::wstring> fileName = L"C:\\Apps\\app.exe";
 };
 
-class FakeSystem : public qbp::ProcessSource, public qbp::ProgramFiles {
+class FakeSystem : public qb::portable::ProcessSource, public qb::portable::ProgramFiles {
  public:
   explicit FakeSystem(Events& events) : events_(events) {}
 
@@ -64,7 +64,7 @@ class FakeSystem : public qbp::ProcessSource, public qbp::ProgramFiles {
     return ids;
   }
 
-  std::unique_ptr<qbp::OpenedProcess> Open(std::uint32_t id) override;
+  std::unique_ptr<qb::portable::OpenedProcess> Open(std::uint32_t id) override;
 
   std::optional<std::uint64_t> FileLength(const std::wstring& path) override {
     events_.push_back(L"length " + path);
@@ -77,9 +77,11 @@ class FakeSystem : public qbp::ProcessSource, public qbp::ProgramFiles {
   std::wstring FileMD5(const std::wstring& path) override {
     events_.push_back(L"md5 " + path);
     for (const std::wstring& p : unhashable)
-      if (p == path) throw qbp::VbError(32, L"basMD5 - GetFileMD5HashCode", L"Sharing violation");
+      if (p == path)
+        throw qb::portable::VbError(32, L"basMD5 - GetFileMD5HashCode", L"Sharing violation");
     const auto it = files.find(path);
-    if (it == files.end()) throw qbp::VbError(2, L"basMD5 - GetFileMD5HashCode", L"File not found");
+    if (it == files.end())
+      throw qb::portable::VbError(2, L"basMD5 - GetFileMD5HashCode", L"File not found");
     return Md5Of(it->second);
   }
 
@@ -100,7 +102,7 @@ class FakeSystem : public qbp::ProcessSource, public qbp::ProgramFiles {
   Events& events_;
 };
 
-class FakeOpenedProcess : public qbp::OpenedProcess {
+class FakeOpenedProcess : public qb::portable::OpenedProcess {
  public:
   FakeOpenedProcess(FakeSystem& system, std::uint32_t id, FakeProcess answers)
       : system_(system), id_(id), answers_(std::move(answers)) {
@@ -129,10 +131,10 @@ class FakeOpenedProcess : public qbp::OpenedProcess {
   FakeProcess answers_;
 };
 
-inline std::unique_ptr<qbp::OpenedProcess> FakeSystem::Open(std::uint32_t id) {
+inline std::unique_ptr<qb::portable::OpenedProcess> FakeSystem::Open(std::uint32_t id) {
   const auto it = processes.find(id);
   if (it == processes.end() || !it->second.opens) return nullptr;
   return std::make_unique<FakeOpenedProcess>(*this, id, it->second);
 }
 
-}  // namespace qbp_test
+}  // namespace qb::portable::test::processes

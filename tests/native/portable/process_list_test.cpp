@@ -6,10 +6,10 @@
 
 namespace {
 
-using qbp_test::Events;
-using qbp_test::FakeProcess;
-using qbp_test::FakeSystem;
-using qbp_test::RecordingProgress;
+using qb::portable::test::processes::Events;
+using qb::portable::test::processes::FakeProcess;
+using qb::portable::test::processes::FakeSystem;
+using qb::portable::test::processes::RecordingProgress;
 
 const std::wstring kSeparator(59, L'=');
 
@@ -18,7 +18,7 @@ struct ListRun {
   FakeSystem system{events};
   RecordingProgress progress{events};
 
-  std::wstring List() { return qbp::GetProcessList(system, system, progress); }
+  std::wstring List() { return qb::portable::GetProcessList(system, system, progress); }
 };
 
 // One ordinary process: the record's exact bytes, and every step in its order.
@@ -222,7 +222,7 @@ TEST(ProcessList, CleanValue) {
       {std::wstring(L"\0name", 5), L""},
       {L"\tname\t", L"\tname\t"},  // only blanks are removed
   };
-  for (const auto& c : cases) EXPECT_EQ(qbp::CleanValue(c.in), c.out) << c.in;
+  for (const auto& c : cases) EXPECT_EQ(qb::portable::CleanValue(c.in), c.out) << c.in;
 }
 
 TEST(ProcessList, RemoveDevicePrefix) {
@@ -238,7 +238,7 @@ TEST(ProcessList, RemoveDevicePrefix) {
       {L"\\SystemRoot\\System32\\smss.exe", L"\\SystemRoot\\System32\\smss.exe"},
       {L"", L""},
   };
-  for (const auto& c : cases) EXPECT_EQ(qbp::RemoveDevicePrefix(c.in), c.out) << c.in;
+  for (const auto& c : cases) EXPECT_EQ(qb::portable::RemoveDevicePrefix(c.in), c.out) << c.in;
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
 // Records every step, the page delivery's too, as one line ("log: ...", "write: path | text").
-class RecordingHost : public qbp::ScanHost, public qbp::PageDelivery {
+class RecordingHost : public qb::portable::ScanHost, public qb::portable::PageDelivery {
  public:
   std::wstring result = L"driver_1=a[;]b";
   std::wstring savePath = L"C:\\Users\\ann\\desktop\\drivers.html";
@@ -83,7 +83,7 @@ std::vector<std::wstring> Concat(std::vector<std::wstring> a, const std::vector<
 
 TEST(ScanDrivers, OnlineWritesTheTempPageOpensItAndMinimises) {
   RecordingHost host;
-  qbp::ScanDrivers(L"online", host);
+  qb::portable::ScanDrivers(L"online", host);
   EXPECT_THAT(host.steps, ElementsAreArray(Concat(
                               StepsToPageFile(L"online"),
                               {L"log: Openlink", L"open C:\\temp\\quillborne\\driver.html",
@@ -92,7 +92,7 @@ TEST(ScanDrivers, OnlineWritesTheTempPageOpensItAndMinimises) {
 
 TEST(ScanDrivers, OfflineSavesACopyWhereTheUserChoosesAndSaysSo) {
   RecordingHost host;
-  qbp::ScanDrivers(L"offline", host);
+  qb::portable::ScanDrivers(L"offline", host);
   EXPECT_THAT(host.steps,
               ElementsAreArray(Concat(
                   StepsToPageFile(L"offline"),
@@ -105,7 +105,7 @@ TEST(ScanDrivers, OfflineSavesACopyWhereTheUserChoosesAndSaysSo) {
 TEST(ScanDrivers, OfflineCancelKeepsOnlyTheTempPageAndSaysNothing) {
   RecordingHost host;
   host.savePath.clear();
-  qbp::ScanDrivers(L"offline", host);
+  qb::portable::ScanDrivers(L"offline", host);
   EXPECT_THAT(host.steps, ElementsAreArray(Concat(StepsToPageFile(L"offline"),
                                                   {L"save as drivers in C:\\Users\\ann\\desktop"})));
 }
@@ -113,7 +113,7 @@ TEST(ScanDrivers, OfflineCancelKeepsOnlyTheTempPageAndSaysNothing) {
 TEST(ScanDrivers, AnyModeButExactlyOnlineIsOffline) {
   for (const std::wstring mode : {L"Online", L"ONLINE", L"online ", L"", L"offline"}) {
     RecordingHost host;
-    qbp::ScanDrivers(mode, host);
+    qb::portable::ScanDrivers(mode, host);
     EXPECT_EQ(host.steps.at(1), L"log: Start scanning file with mode:" + mode);
     EXPECT_EQ(host.steps.at(StepsToPageFile(mode).size()),
               L"save as drivers in C:\\Users\\ann\\desktop");
@@ -123,7 +123,7 @@ TEST(ScanDrivers, AnyModeButExactlyOnlineIsOffline) {
 TEST(ScanDrivers, AnEmptyResultShowsTheErrorAndWritesNoPage) {
   RecordingHost host;
   host.result.clear();
-  qbp::ScanDrivers(L"online", host);
+  qb::portable::ScanDrivers(L"online", host);
   EXPECT_THAT(host.steps,
               ElementsAre(L"clear stop", L"log: Start scanning file with mode:online",
                           L"status: Getting Drivers Information", L"log: GetScanResult_V2",
@@ -133,14 +133,14 @@ TEST(ScanDrivers, AnEmptyResultShowsTheErrorAndWritesNoPage) {
 TEST(ScanDrivers, AStopDuringTheScanEndsItAfterEncodingWithoutAPage) {
   RecordingHost host;
   host.stopAfterEncoding = true;
-  qbp::ScanDrivers(L"online", host);
+  qb::portable::ScanDrivers(L"online", host);
   const auto& full = StepsToPageFile(L"online");
   EXPECT_THAT(host.steps, ElementsAreArray(full.begin(), full.begin() + 8));
 }
 
 TEST(ScanDrivers, AStopLeftFromAnEarlierScanIsClearedFirst) {
   RecordingHost host;  // stop is set before the scan starts
-  qbp::ScanDrivers(L"online", host);
+  qb::portable::ScanDrivers(L"online", host);
   EXPECT_EQ(host.steps.front(), L"clear stop");
   EXPECT_EQ(host.steps.back(), L"log: vbMinimized DONE");
 }

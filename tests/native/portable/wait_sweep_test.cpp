@@ -6,8 +6,8 @@
 
 namespace {
 
-using qbp::SweepState;
-using qbp::SweepTick;
+using qb::portable::SweepState;
+using qb::portable::SweepTick;
 
 TEST(WaitSweep, RunsUpToMaxDownToZeroAndUpAgain) {
   // The wait window's settings: value 0, Max 100, Tag "5".
@@ -50,11 +50,11 @@ TEST(WaitSweep, TurnsOnlyWhenAnEndIsReached) {
 }
 
 TEST(WaitSweep, TagNumberReadsTheLeadingNumber) {
-  EXPECT_EQ(qbp::TagNumber(L"5"), 5);
-  EXPECT_EQ(qbp::TagNumber(L"-5"), -5);
-  EXPECT_EQ(qbp::TagNumber(L" 12abc"), 12);
-  EXPECT_EQ(qbp::TagNumber(L""), 0);
-  EXPECT_EQ(qbp::TagNumber(L"99999999999"), 2147483647);
+  EXPECT_EQ(qb::portable::TagNumber(L"5"), 5);
+  EXPECT_EQ(qb::portable::TagNumber(L"-5"), -5);
+  EXPECT_EQ(qb::portable::TagNumber(L" 12abc"), 12);
+  EXPECT_EQ(qb::portable::TagNumber(L""), 0);
+  EXPECT_EQ(qb::portable::TagNumber(L"99999999999"), 2147483647);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 
 namespace {
 
-using qbp::frmAccount;
+using qb::portable::frmAccount;
 
 void PumpPending() {
   MSG msg{};
@@ -52,7 +52,7 @@ LRESULT CALLBACK WatchGoing(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
 class AccountWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    owner_ = qb_test::MakeWindow("Main", WS_OVERLAPPEDWINDOW, 0, nullptr);
+    owner_ = qb::test::MakeWindow("Main", WS_OVERLAPPEDWINDOW, 0, nullptr);
     ASSERT_NE(owner_, nullptr);
     ::SetWindowPos(owner_, nullptr, 300, 200, 500, 400, SWP_NOZORDER);
     ::ShowWindow(owner_, SW_SHOWNORMAL);
@@ -67,7 +67,7 @@ class AccountWindow : public ::testing::Test {
     PumpPending();
   }
 
-  qb_test::ForeignWindow behind_{false};
+  qb::test::ForeignWindow behind_{false};
   HWND owner_ = nullptr;
 };
 

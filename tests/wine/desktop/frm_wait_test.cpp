@@ -13,7 +13,7 @@
 
 namespace {
 
-using qbp::frmWait;
+using qb::portable::frmWait;
 
 // A visible owner window in the middle of the screen, as the main window is.
 class WaitWindow : public ::testing::Test {
@@ -128,7 +128,7 @@ TEST_F(WaitWindow, AReactivationDuringTheScanStartsNoSecondScanButTheNextShowing
                  ::SetActiveWindow(self->Handle());
                  ::SetForegroundWindow(self->Handle());
                  for (int i = 0; i < 20; ++i) {
-                   qbp::ProcessPendingMessages();
+                   qb::portable::ProcessPendingMessages();
                    ::Sleep(10);
                  }
                },
@@ -181,10 +181,10 @@ LRESULT CALLBACK WatchGoing(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
 // The owner is enabled before the window goes, so that the owner, not another program's window
 // behind it, is active again; whether the scan ends by itself or is cancelled.
 TEST_F(WaitWindow, TheOwnerIsEnabledBeforeTheWindowGoesAndIsActiveAfterwards) {
-  qb_test::ForeignWindow behind(false);
+  qb::test::ForeignWindow behind(false);
   ::SetForegroundWindow(owner);
   ::SetWindowPos(behind.handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  qbp::ProcessPendingMessages();
+  qb::portable::ProcessPendingMessages();
   ASSERT_EQ(::GetForegroundWindow(), owner);
   for (const bool cancelled : {false, true}) {
     Going going{owner};
@@ -201,7 +201,7 @@ TEST_F(WaitWindow, TheOwnerIsEnabledBeforeTheWindowGoesAndIsActiveAfterwards) {
     self = &wait;
     wait.SetScanMode(L"online");
     wait.ShowModal();
-    qbp::ProcessPendingMessages();
+    qb::portable::ProcessPendingMessages();
     EXPECT_TRUE(activeWhileShown) << "cancelled " << cancelled;
     EXPECT_TRUE(going.seen) << "cancelled " << cancelled;
     EXPECT_TRUE(going.ownerEnabled) << "cancelled " << cancelled << ": still disabled as it went";

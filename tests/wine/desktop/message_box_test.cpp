@@ -21,9 +21,9 @@
 
 namespace {
 
-using qbp_test::DialogDriver;
-using qbp_test::Press;
-using qbp_test::WaitForDialog;
+using qb::test::DialogDriver;
+using qb::test::Press;
+using qb::test::WaitForDialog;
 
 constexpr int kMessageText = 0xFFFF;  // the message's static in a message box
 
@@ -107,7 +107,7 @@ class MainWindowFixture : public ::testing::Test {
   void SetUp() override {
     const RECT area = WorkArea();
     const int width = 620, height = 450;
-    main_ = qb_test::MakeWindow("Main", WS_OVERLAPPEDWINDOW, 0, nullptr);
+    main_ = qb::test::MakeWindow("Main", WS_OVERLAPPEDWINDOW, 0, nullptr);
     ASSERT_NE(main_, nullptr);
     ::SetWindowPos(main_, nullptr, (area.left + area.right - width) / 2,
                    (area.top + area.bottom - height) / 2, width, height, SWP_NOZORDER);
@@ -125,17 +125,17 @@ using MainEditionBoxes = MainWindowFixture;
 // message and the general error handler's (an error of the account dialog's Save, which takes
 // clicks while the folder browser runs, comes with a disabled or hidden owner).
 TEST_F(MainEditionBoxes, ABoxShownWhileTheWaitWindowIsUpLiesAboveIt) {
-  qb::TfrmWaiting waiting(::GetModuleHandleA(nullptr), main_);
+  qb::main::TfrmWaiting waiting(::GetModuleHandleA(nullptr), main_);
   const struct {
     const char* what;
     std::function<void()> show;
   } cases[] = {
       {"offline copy message",
        [&] {
-         qb::ShowMessage(main_, "Now copy the file drivers.html to your USB and open it on a "
+         qb::main::ShowMessage(main_, "Now copy the file drivers.html to your USB and open it on a "
                                 "computer with internet connection.");
        }},
-      {"general error handler", [&] { qb::ShowGeneralError(main_, "Access is denied"); }},
+      {"general error handler", [&] { qb::main::ShowGeneralError(main_, "Access is denied"); }},
   };
   for (const auto& c : cases) {
     ::EnableWindow(main_, FALSE);
@@ -164,14 +164,14 @@ TEST_F(MainEditionBoxes, AMessageNamingALongPathStaysOnTheScreenWithEveryCharact
   const std::string message = LongPath() + ": Access is denied.";
   ASSERT_EQ(LongPath().size(), 280u);
   for (const bool scanning : {false, true}) {
-    qb::TfrmWaiting waiting(::GetModuleHandleA(nullptr), main_);
+    qb::main::TfrmWaiting waiting(::GetModuleHandleA(nullptr), main_);
     if (scanning) waiting.ShowAndPaint();
     SeenBox seen;
     {
       const std::string title = "Quillborne";
       const HWND none = nullptr;
       DialogDriver driver(InspectBox(title, none, seen));
-      qb::ShowGeneralError(main_, message);
+      qb::main::ShowGeneralError(main_, message);
     }
     ASSERT_TRUE(seen.found);
     const RECT area = WorkArea();
@@ -188,8 +188,8 @@ using PortableEditionBoxes = MainWindowFixture;
 
 // Runs `during` as the scan of a modal frmWait over the main window; `wait` holds its handle.
 void ScanWithWaitWindow(HWND mainWindow, HWND& wait, const std::function<void()>& during) {
-  qbp::frmWait* self = nullptr;
-  qbp::frmWait frm(::GetModuleHandleA(nullptr), mainWindow,
+  qb::portable::frmWait* self = nullptr;
+  qb::portable::frmWait frm(::GetModuleHandleA(nullptr), mainWindow,
                    [&](const std::wstring&) {
                      wait = self->Handle();
                      during();
@@ -208,12 +208,15 @@ TEST_F(PortableEditionBoxes, ABoxShownWhileTheWaitWindowIsUpLiesAboveIt) {
     const char* what;
     std::function<void()> show;
   } cases[] = {
-      {"scan message of the page delivery", [] { qbp::ShowScanMessage(L"Uknown error occcur"); }},
+      {"scan message of the page delivery",
+       [] { qb::portable::ShowScanMessage(L"Uknown error occcur"); }},
       {"scan message of the device report",
-       [] { qbp::ShowScanMessage(L"Error, can't get Regestryproperty"); }},
-      {"form error box", [this] {
-         qbp::RunReportingErrors(main_, [] {
-           throw qbp::VbError(qbp::kErrInvalidArgument, L"test", L"Access is denied.");
+       [] { qb::portable::ShowScanMessage(L"Error, can't get Regestryproperty"); }},
+      {"form error box",
+       [this] {
+         qb::portable::RunReportingErrors(main_, [] {
+           throw qb::portable::VbError(qb::portable::kErrInvalidArgument, L"test",
+                                       L"Access is denied.");
          });
        }},
   };
@@ -223,7 +226,7 @@ TEST_F(PortableEditionBoxes, ABoxShownWhileTheWaitWindowIsUpLiesAboveIt) {
       SeenBox seen;
       bool waitVisibleAfter = false;
       ScanWithWaitWindow(main_, wait, [&] {
-        std::optional<qb_test::ForeignWindow> browser;
+        std::optional<qb::test::ForeignWindow> browser;
         if (foregroundElsewhere) browser.emplace(true);  // the user clicked another program
         {
           const std::string title = "Quillborne";
@@ -252,12 +255,13 @@ TEST_F(PortableEditionBoxes, AnErrorAfterTheWaitWindowWentIsStillShown) {
     const std::string title = "Quillborne";
     const HWND none = nullptr;
     DialogDriver driver(InspectBox(title, none, seen));
-    qbp::frmWait* self = nullptr;
-    qbp::frmWait frm(::GetModuleHandleA(nullptr), main_,
+    qb::portable::frmWait* self = nullptr;
+    qb::portable::frmWait frm(::GetModuleHandleA(nullptr), main_,
                      [&](const std::wstring&) {
                        wait = self->Handle();
                        self->Unload();
-                       throw qbp::VbError(qbp::kErrInvalidArgument, L"test", L"Access is denied.");
+                       throw qb::portable::VbError(qb::portable::kErrInvalidArgument, L"test",
+                                                   L"Access is denied.");
                      },
                      [] {});
     self = &frm;
@@ -276,8 +280,8 @@ TEST_F(PortableEditionBoxes, AMessageNamingALongPathStaysOnTheScreenWithEveryCha
   ScanWithWaitWindow(main_, wait, [&] {
     const std::string title = "Quillborne";
     DialogDriver driver(InspectBox(title, wait, seen));
-    qbp::RunReportingErrors(nullptr, [&] {
-      throw qbp::VbError(75, L"WriteTextFile", path + L": Access is denied.");
+    qb::portable::RunReportingErrors(nullptr, [&] {
+      throw qb::portable::VbError(75, L"WriteTextFile", path + L": Access is denied.");
     });
   });
   ASSERT_TRUE(seen.found);

@@ -32,17 +32,17 @@ class SharedSettings : public ::testing::Test {
 
 TEST_F(SharedSettings, MainReadsThePortableAccount) {
   std::wstring password = L"secret";
-  qbp::SaveAccountInfo(L"portable@example.com", password);
-  EXPECT_EQ(qb::ReadSetting("email"), "portable@example.com");
+  qb::portable::SaveAccountInfo(L"portable@example.com", password);
+  EXPECT_EQ(qb::main::ReadSetting("email"), "portable@example.com");
   // The portable edition stores the digest; the main edition sends what is stored.
-  EXPECT_EQ(qb::ReadSetting("password"), "5EBE2294ECD0E0F08EAB7690D2A6EE69");
+  EXPECT_EQ(qb::main::ReadSetting("password"), "5EBE2294ECD0E0F08EAB7690D2A6EE69");
 }
 
 TEST_F(SharedSettings, PortableReadsTheMainAccount) {
-  qb::WriteSetting("email", "main@example.com");
-  qb::WriteSetting("password", "typed in clear");
+  qb::main::WriteSetting("email", "main@example.com");
+  qb::main::WriteSetting("password", "typed in clear");
   std::wstring email, password;
-  qbp::LoadAccountInfo(email, password);
+  qb::portable::LoadAccountInfo(email, password);
   EXPECT_EQ(email, L"main@example.com");
   EXPECT_EQ(password, L"typed in clear");
 }

@@ -12,8 +12,8 @@
 
 namespace {
 
-using qb::DriverController;
-using qb::TDriverRecord;
+using qb::main::DriverController;
+using qb::main::TDriverRecord;
 using qb::test::kSystemClassKey;
 using qb::test::TestDevice;
 
@@ -280,8 +280,8 @@ TEST(DeviceApi, IsBoundFromTheSystemFolderAndSharedWhileHeld) {
   char folder[MAX_PATH + 1] = {};
   ASSERT_NE(::GetSystemDirectoryA(folder, MAX_PATH), 0u);
 
-  std::shared_ptr<const qb::win::DeviceApi> first = qb::win::AcquireDeviceApi();
-  std::shared_ptr<const qb::win::DeviceApi> second = qb::win::AcquireDeviceApi();
+  std::shared_ptr<const qb::main::DeviceApi> first = qb::main::AcquireDeviceApi();
+  std::shared_ptr<const qb::main::DeviceApi> second = qb::main::AcquireDeviceApi();
   EXPECT_EQ(first, second);
   const void* functions[] = {
       reinterpret_cast<const void*>(first->GetClassDevs),

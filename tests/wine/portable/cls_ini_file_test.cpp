@@ -7,8 +7,8 @@
 
 namespace {
 
-using qbp_test::ScratchFolder;
-using qbp_test::Wide;
+using qb::test::ScratchFolder;
+using qb::test::Wide;
 
 class IniFile : public ::testing::Test {
  protected:
@@ -16,14 +16,14 @@ class IniFile : public ::testing::Test {
   std::string Path() const { return folder / "info.txt"; }
 
   ScratchFolder folder;
-  qbp::clsIniFile ini;
+  qb::portable::clsIniFile ini;
 };
 
 TEST_F(IniFile, MissingFileOrKeyKeepsTheCallersValue) {
   std::wstring value = L"as before";
   ini.GetKeyValue(L"Settings", L"email", value);
   EXPECT_EQ(value, L"as before");
-  EXPECT_FALSE(qbp_test::Exists(Path()));
+  EXPECT_FALSE(qb::test::Exists(Path()));
 
   ini.WriteKeyValue(L"Settings", L"email", L"a@b.c");
   ini.GetKeyValue(L"Settings", L"password", value);
@@ -39,7 +39,7 @@ TEST_F(IniFile, WrittenValuesReadBackAndReplace) {
   std::wstring value;
   ini.GetKeyValue(L"Settings", L"email", value);
   EXPECT_EQ(value, L"second@example.com");
-  EXPECT_EQ(qbp_test::ReadBytes(Path()), "[Settings]\r\nemail=second@example.com\r\n");
+  EXPECT_EQ(qb::test::ReadBytes(Path()), "[Settings]\r\nemail=second@example.com\r\n");
 }
 
 TEST_F(IniFile, AnEmptyValueKeepsTheCallersValue) {
@@ -64,7 +64,7 @@ TEST_F(IniFile, LongValuesAreCutToTheBuffer) {
 TEST_F(IniFile, TextsTravelThroughTheAnsiCodePage) {
   if (::GetACP() != 1252) GTEST_SKIP() << "ANSI code page " << ::GetACP();
   ini.WriteKeyValue(L"Settings", L"email", L"ren\u00e9@example.com");
-  EXPECT_EQ(qbp_test::ReadBytes(Path()), "[Settings]\r\nemail=ren\xE9@example.com\r\n");
+  EXPECT_EQ(qb::test::ReadBytes(Path()), "[Settings]\r\nemail=ren\xE9@example.com\r\n");
   std::wstring value;
   ini.GetKeyValue(L"Settings", L"email", value);
   EXPECT_EQ(value, L"ren\u00e9@example.com");
@@ -77,7 +77,7 @@ TEST_F(IniFile, RefusedWriteRaisesWithThePath) {
   try {
     ini.WriteKeyValue(L"Settings", L"email", L"a@b.c");
     ADD_FAILURE() << "no error";
-  } catch (const qbp::VbError& error) {
+  } catch (const qb::portable::VbError& error) {
     EXPECT_NE(error.number, 0);
     EXPECT_EQ(error.source, L"clsIniFile - WriteKeyValue");
     EXPECT_EQ(error.description.rfind(path + L": ", 0), 0u);

@@ -20,7 +20,7 @@ using Lines = std::vector<std::wstring>;
 
 std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
-class Recording : public qbp::ScanProgress {
+class Recording : public qb::portable::ScanProgress {
  public:
   void SetStatus(const std::wstring& text) override { statuses.push_back(text); }
   void WriteLog(const std::wstring& message) override { logs.push_back(message); }
@@ -42,8 +42,8 @@ class PortableDeviceReport : public qb::test::DriverKeyFixture {
   }
 
   std::wstring Report() {
-    qbp::SystemDeviceSource source;
-    qbp::DeviceManagerApi api(source, progress,
+    qb::portable::SystemDeviceSource source;
+    qb::portable::DeviceManagerApi api(source, progress,
                               [this](const std::wstring& text) { boxes.push_back(text); });
     return api.GetDriverReport();
   }
@@ -258,7 +258,7 @@ TEST(PortableDeviceSource, MachineValuesAsText) {
             ERROR_SUCCESS);
   ::RegCloseKey(key);
 
-  qbp::SystemDeviceSource source;
+  qb::portable::SystemDeviceSource source;
   const std::wstring widePath = Wide(path);
   EXPECT_EQ(source.ReadMachineValue(widePath, L"text"), L"Ger\u00e4t ");
   EXPECT_EQ(source.ReadMachineValue(widePath, L"number"), L"4294967295");
@@ -272,25 +272,26 @@ TEST(PortableDeviceSource, MachineValuesAsText) {
 }
 
 TEST(PortableDeviceSource, PropertiesOfTheCurrentDeviceAndItsPresetStatus) {
-  qbp::SystemDeviceSource source;
-  std::unique_ptr<qbp::DeviceList> list = source.OpenPresentDevices();
+  qb::portable::SystemDeviceSource source;
+  std::unique_ptr<qb::portable::DeviceList> list = source.OpenPresentDevices();
   ASSERT_NE(list, nullptr);
   ASSERT_TRUE(list->SelectDevice(0));
   // The size query of a property every device has: the type and the size, no data.
-  const qbp::PropertyReply query = list->ReadProperty(qbp::kPropertyClassGuid, 0);
+  const qb::portable::PropertyReply query = list->ReadProperty(qb::portable::kPropertyClassGuid, 0);
   EXPECT_FALSE(query.succeeded);
-  EXPECT_EQ(query.lastError, qbp::kErrorInsufficientBuffer);
-  EXPECT_EQ(query.type, qbp::kRegSz);
+  EXPECT_EQ(query.lastError, qb::portable::kErrorInsufficientBuffer);
+  EXPECT_EQ(query.type, qb::portable::kRegSz);
   EXPECT_EQ(query.requiredSize, 39u);  // a GUID in braces and its NUL
-  const qbp::PropertyReply value = list->ReadProperty(qbp::kPropertyClassGuid, 39);
+  const qb::portable::PropertyReply value =
+      list->ReadProperty(qb::portable::kPropertyClassGuid, 39);
   EXPECT_TRUE(value.succeeded);
   ASSERT_EQ(value.bytes.size(), 39u);
   EXPECT_EQ(value.bytes[0], '{');
   EXPECT_EQ(value.bytes[38], '\0');
   // This system's status query may write nothing; its outputs were preset.
-  const qbp::NodeStatus node = list->QueryNodeStatus();
+  const qb::portable::NodeStatus node = list->QueryNodeStatus();
   EXPECT_EQ(node.result, 0u);
-  EXPECT_EQ(node.status & qbp::kDnNoShowInDm, 0u);
+  EXPECT_EQ(node.status & qb::portable::kDnNoShowInDm, 0u);
 
   // Past the last device the enumeration ends.
   EXPECT_FALSE(list->SelectDevice(1000000));

@@ -6,7 +6,7 @@
 
 #include "portable/support/scan_progress.h"
 
-namespace qbp::pcinfo_wine_testing {
+namespace qb::portable::test::pcinfo {
 
 class RecordingProgress : public ScanProgress {
  public:
@@ -25,4 +25,4 @@ class RecordingProgress : public ScanProgress {
   int stopFromYield_;
 };
 
-}  // namespace qbp::pcinfo_wine_testing
+}  // namespace qb::portable::test::pcinfo

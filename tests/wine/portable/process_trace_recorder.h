@@ -5,9 +5,9 @@
 
 #include "portable/support/scan_progress.h"
 
-namespace qbp_test {
+namespace qb::portable::test {
 
-class TraceRecorder : public qbp::ScanProgress {
+class TraceRecorder : public qb::portable::ScanProgress {
  public:
   void SetStatus(const std::wstring& text) override { statuses.push_back(text); }
   void WriteLog(const std::wstring& message) override { logs.push_back(message); }
@@ -21,4 +21,4 @@ class TraceRecorder : public qbp::ScanProgress {
   int doEvents = 0;
 };
 
-}  // namespace qbp_test
+}  // namespace qb::portable::test

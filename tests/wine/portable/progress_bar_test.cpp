@@ -10,8 +10,8 @@
 
 namespace {
 
-using qbp::cProgressBar;
-using qbp::test::DibCanvas;
+using qb::portable::cProgressBar;
+using qb::portable::test::DibCanvas;
 
 constexpr COLORREF kSentinel = RGB(12, 34, 56);
 constexpr COLORREF kRed = RGB(255, 0, 0);

@@ -11,9 +11,9 @@
 
 namespace {
 
-using qbp_test::ScratchFolder;
-using qbp_test::Wide;
-using qbp_test::WriteBytes;
+using qb::test::ScratchFolder;
+using qb::test::Wide;
+using qb::test::WriteBytes;
 
 // Holds a file open the way a writer that lets others read and write does.
 class OpenForWriting {
@@ -75,52 +75,52 @@ std::string Capture(const std::string& prefix, int first, int last) {
 }
 
 TEST_F(SetupLogCapture, PicksTheLogFromTheEnvironmentsFolders) {
-  EXPECT_EQ(qbp::GetSetupApiLog(), L"Could not find log file");
+  EXPECT_EQ(qb::portable::GetSetupApiLog(), L"Could not find log file");
   WriteBytes(DeviceLog(), "device\r\n");
-  EXPECT_EQ(qbp::GetSetupApiLog(), L"Could not find log file");
+  EXPECT_EQ(qb::portable::GetSetupApiLog(), L"Could not find log file");
   WriteBytes(LegacyLog(), Lines("old", 3));
-  EXPECT_EQ(qbp::GetSetupApiLog(), Wide(Capture("old", 1, 3)));
+  EXPECT_EQ(qb::portable::GetSetupApiLog(), Wide(Capture("old", 1, 3)));
   WriteBytes(ApplicationLog(), Lines("app", 30));
-  EXPECT_EQ(qbp::GetSetupApiLog(), Wide(Capture("app", 11, 30)));
+  EXPECT_EQ(qb::portable::GetSetupApiLog(), Wide(Capture("app", 11, 30)));
 }
 
 TEST_F(SetupLogCapture, SizeLimitIsThreeMebibytes) {
   std::string bytes = std::string(3145728 - 8, 'x') + "\r\nlast\r\n";
   ASSERT_EQ(bytes.size(), 3145728u);
   WriteBytes(LegacyLog(), bytes);
-  const std::wstring read = qbp::GetSetupApiLog();
+  const std::wstring read = qb::portable::GetSetupApiLog();
   EXPECT_EQ(read, L"\r\n" + std::wstring(3145728 - 8, L'x') + L"\r\nlast");
 
   WriteBytes(LegacyLog(), bytes + "x");
-  EXPECT_EQ(qbp::GetSetupApiLog(), Wide(LegacyLog()) + L" is too big3145729");
+  EXPECT_EQ(qb::portable::GetSetupApiLog(), Wide(LegacyLog()) + L" is too big3145729");
 }
 
 TEST_F(SetupLogCapture, LogTheSystemHoldsOpenForWritingIsStillRead) {
   WriteBytes(LegacyLog(), Lines("held", 2));
   OpenForWriting writer(LegacyLog());
   ASSERT_TRUE(writer.valid());
-  EXPECT_EQ(qbp::GetSetupApiLog(), Wide(Capture("held", 1, 2)));
+  EXPECT_EQ(qb::portable::GetSetupApiLog(), Wide(Capture("held", 1, 2)));
 }
 
 TEST(ReadTextFile, WholeFileOrEmptyText) {
   ScratchFolder folder;
   const std::string path = folder / "text.log";
-  EXPECT_EQ(qbp::ReadTextFile(Wide(path)), L"");  // missing
+  EXPECT_EQ(qb::portable::ReadTextFile(Wide(path)), L"");  // missing
 
   WriteBytes(path, "one\r\ntwo \xe4\r\n\r\n");
-  EXPECT_EQ(qbp::ReadTextFile(Wide(path)), L"one\r\ntwo \u00e4\r\n\r\n");
+  EXPECT_EQ(qb::portable::ReadTextFile(Wide(path)), L"one\r\ntwo \u00e4\r\n\r\n");
   EXPECT_EQ(::GetCursor(), ::LoadCursorA(nullptr, IDC_ARROW));
 
   WriteBytes(path, "");
-  EXPECT_EQ(qbp::ReadTextFile(Wide(path)), L"");
+  EXPECT_EQ(qb::portable::ReadTextFile(Wide(path)), L"");
 
   {
     WriteBytes(path, "locked");
     OpenForWriting exclusive(path, 0);
     ASSERT_TRUE(exclusive.valid());
-    EXPECT_EQ(qbp::ReadTextFile(Wide(path)), L"");
+    EXPECT_EQ(qb::portable::ReadTextFile(Wide(path)), L"");
   }
-  EXPECT_EQ(qbp::ReadTextFile(Wide(folder.path())), L"");  // a folder
+  EXPECT_EQ(qb::portable::ReadTextFile(Wide(folder.path())), L"");  // a folder
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ class Trace : public TraceBox {
  protected:
   void SetUp() override {
     TraceBox::SetUp();
-    trace = std::make_unique<qbp::TraceBox>(box);
+    trace = std::make_unique<qb::portable::TraceBox>(box);
   }
   void TearDown() override {
     trace.reset();
@@ -81,7 +81,7 @@ class Trace : public TraceBox {
   }
   void Append(const std::wstring& line) { trace->AppendTrace(line); }
 
-  std::unique_ptr<qbp::TraceBox> trace;
+  std::unique_ptr<qb::portable::TraceBox> trace;
 };
 
 TEST_F(Trace, EachLineIsAddedAtTheEndAfterALineBreak) {
