@@ -76,13 +76,13 @@ class GeneratedDevices : public qb::portable::DeviceSource {
           break;
         default:
           reply.type = 0;
-          reply.lastError = qb::portable::kErrorInvalidData;
+          reply.last_error = qb::portable::kErrorInvalidData;
           return reply;
       }
       data.push_back('\0');
-      reply.requiredSize = static_cast<std::uint32_t>(data.size());
+      reply.required_size = static_cast<std::uint32_t>(data.size());
       if (bufferSize < data.size()) {
-        reply.lastError = qb::portable::kErrorInsufficientBuffer;
+        reply.last_error = qb::portable::kErrorInsufficientBuffer;
         return reply;
       }
       reply.succeeded = true;

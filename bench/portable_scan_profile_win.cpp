@@ -56,7 +56,7 @@ struct Tally {
 };
 
 struct Profile {
-  Tally setupApi{"setup API"}, registry{"registry"}, status{"status label"}, log{"debug log"},
+  Tally setup_api{"setup API"}, registry{"registry"}, status{"status label"}, log{"debug log"},
       trace{"trace box"}, messages{"pending messages"};
   long devices = 0;
 };
@@ -67,18 +67,18 @@ class TimedList final : public qb::portable::DeviceList {
   TimedList(std::unique_ptr<qb::portable::DeviceList> list, Profile& profile)
       : list_(std::move(list)), profile_(profile) {}
   ~TimedList() override {
-    profile_.setupApi.Time([&] { list_.reset(); return 0; });
+    profile_.setup_api.Time([&] { list_.reset(); return 0; });
   }
   bool SelectDevice(std::uint32_t index) override {
-    const bool selected = profile_.setupApi.Time([&] { return list_->SelectDevice(index); });
+    const bool selected = profile_.setup_api.Time([&] { return list_->SelectDevice(index); });
     if (selected) ++profile_.devices;
     return selected;
   }
   qb::portable::PropertyReply ReadProperty(std::uint32_t code, std::uint32_t size) override {
-    return profile_.setupApi.Time([&] { return list_->ReadProperty(code, size); });
+    return profile_.setup_api.Time([&] { return list_->ReadProperty(code, size); });
   }
   qb::portable::NodeStatus QueryNodeStatus() override {
-    return profile_.setupApi.Time([&] { return list_->QueryNodeStatus(); });
+    return profile_.setup_api.Time([&] { return list_->QueryNodeStatus(); });
   }
 
  private:
@@ -90,7 +90,7 @@ class TimedSource final : public qb::portable::DeviceSource {
  public:
   explicit TimedSource(Profile& profile) : profile_(profile) {}
   std::unique_ptr<qb::portable::DeviceList> OpenPresentDevices() override {
-    auto list = profile_.setupApi.Time([&] { return system_.OpenPresentDevices(); });
+    auto list = profile_.setup_api.Time([&] { return system_.OpenPresentDevices(); });
     if (!list) return nullptr;
     return std::make_unique<TimedList>(std::move(list), profile_);
   }
@@ -167,7 +167,7 @@ void PrintProfile(const Profile& p, double wall, double handOver) {
   const double devices = p.devices > 0 ? static_cast<double>(p.devices) : 1.0;
   std::printf("%-18s %10s %9s %12s\n", "step", "ms", "calls", "ms/device");
   double counted = 0;
-  for (const Tally* t : {&p.setupApi, &p.registry, &p.status, &p.log, &p.trace, &p.messages}) {
+  for (const Tally* t : {&p.setup_api, &p.registry, &p.status, &p.log, &p.trace, &p.messages}) {
     std::printf("%-18s %10.1f %9ld %12.3f\n", t->name, t->ms, t->calls, t->ms / devices);
     counted += t->ms;
   }

@@ -17,17 +17,17 @@ using qb::portable::test::devices::RecordingProgress;
 class FakeDeviceSource : public qb::portable::test::devices::FakeDeviceSource {
  public:
   std::wstring ReadMachineValue(const std::wstring&, const std::wstring& valueName) override {
-    const auto found = driverValues.find(valueName);
-    return found == driverValues.end() ? std::wstring() : found->second;
+    const auto found = driver_values.find(valueName);
+    return found == driver_values.end() ? std::wstring() : found->second;
   }
-  std::map<std::wstring, std::wstring> driverValues;
+  std::map<std::wstring, std::wstring> driver_values;
 };
 
 void CheckRecord(FuzzedDataProvider& data) {
   qb::portable::DeviceFields d;
-  for (std::wstring* f : {&d.name, &d.driverVersion, &d.provider, &d.driverDate, &d.deviceId,
-                          &d.driverKey, &d.className, &d.infName, &d.hardwareIds,
-                          &d.compatibleIds, &d.matchingDeviceId})
+  for (std::wstring* f : {&d.name, &d.driver_version, &d.provider, &d.driver_date, &d.device_id,
+                          &d.driver_key, &d.class_name, &d.inf_name, &d.hardware_ids,
+                          &d.compatible_ids, &d.matching_device_id})
     *f = qb::fuzz::WideText(data, 24);
   d.problem = data.ConsumeIntegral<std::int64_t>();
   const auto number = data.ConsumeIntegral<std::uint64_t>();
@@ -39,9 +39,9 @@ void CheckRecord(FuzzedDataProvider& data) {
   qb::fuzz::ExpectAt(report, at, before);
   qb::fuzz::ExpectAt(report, at, L"\r\ndriver_" + std::to_wstring(number) + L"=");
   const std::vector<std::wstring> fields = {
-      d.name, d.driverVersion, d.provider, d.driverDate, qb::portable::TrimBlanks(d.deviceId),
-      qb::portable::TrimBlanks(d.deviceId + L"\\" + d.driverKey), d.className, d.infName,
-      d.hardwareIds, d.compatibleIds, d.matchingDeviceId, std::to_wstring(d.problem)};
+      d.name, d.driver_version, d.provider, d.driver_date, qb::portable::TrimBlanks(d.device_id),
+      qb::portable::TrimBlanks(d.device_id + L"\\" + d.driver_key), d.class_name, d.inf_name,
+      d.hardware_ids, d.compatible_ids, d.matching_device_id, std::to_wstring(d.problem)};
   qb::fuzz::ExpectFields(report, at, fields, std::wstring(L"[;]"));
   FUZZ_CHECK(at == report.size());
   FUZZ_CHECK(qb::portable::DeviceTraceLines(d).size() == 10);
@@ -71,13 +71,13 @@ void CheckWholeReport(FuzzedDataProvider& data) {
                               L"MatchingDeviceId"}) {
     const std::wstring value = qb::fuzz::WideText(data, 24);
     plain = plain && value.find_first_of(L"\r\n[") == std::wstring::npos;
-    source.driverValues[name] = value;
+    source.driver_values[name] = value;
   }
   RecordingProgress progress;
   // A property of a type that is no text shows its box and reads as empty.
   qb::portable::DeviceManagerApi api(source, progress, [](const std::wstring&) {});
   const std::wstring report = api.GetDriverReport();
-  FUZZ_CHECK(source.openLists == source.closedLists);
+  FUZZ_CHECK(source.open_lists == source.closed_lists);
 
   const std::size_t records = qb::fuzz::Count(report, L"\r\ndriver_");
   FUZZ_CHECK(records <= source.devices.size());

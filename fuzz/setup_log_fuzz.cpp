@@ -10,13 +10,13 @@ namespace {
 class FakeFiles : public qb::portable::SetupLogFiles {
  public:
   std::wstring EnvironmentValue(const std::wstring& name) override {
-    return name == L"windir" ? windir : systemRoot;
+    return name == L"windir" ? windir : system_root;
   }
   bool PathExists(const std::wstring& path) override { return existing.count(path) != 0; }
   std::uint64_t FileSize(const std::wstring&) override { return size; }
   std::wstring ReadTextFile(const std::wstring&) override { return text; }
 
-  std::wstring systemRoot, windir, text;
+  std::wstring system_root, windir, text;
   std::map<std::wstring, bool> existing;
   std::uint64_t size = 0;
 };
@@ -44,12 +44,12 @@ void CheckTail(const std::wstring& text, const std::wstring& tail) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   FuzzedDataProvider data(bytes, size);
   FakeFiles files;
-  files.systemRoot = qb::fuzz::WideText(data, 8);
+  files.system_root = qb::fuzz::WideText(data, 8);
   files.windir = qb::fuzz::WideText(data, 8);
-  const std::wstring applicationLog = files.systemRoot + L"\\inf\\setupapi.app.log";
+  const std::wstring applicationLog = files.system_root + L"\\inf\\setupapi.app.log";
   const std::wstring legacyLog = files.windir + L"\\setupapi.log";
   for (const std::wstring& path :
-       {files.systemRoot + L"\\inf\\setupapi.dev.log", applicationLog, legacyLog})
+       {files.system_root + L"\\inf\\setupapi.dev.log", applicationLog, legacyLog})
     if (data.ConsumeBool()) files.existing[path] = true;
   // The device log only decides which of the other two is taken.
   const bool found = files.existing.count(applicationLog) || files.existing.count(legacyLog);

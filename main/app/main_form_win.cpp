@@ -38,7 +38,7 @@ SIZE BitmapSize(HGDIOBJ bitmap) {
 }  // namespace
 
 TForm1::TForm1(HINSTANCE instance, HWND applicationWindow)
-    : FAppVersion(kBaseVersion),
+    : app_version_(kBaseVersion),
       font_(win::MakeFont("MS Sans Serif", 11)),
       bold_font_(win::MakeFont("MS Sans Serif", 11, true)),
       link_font_(win::MakeFont("MS Sans Serif", 11, false, true)),
@@ -108,14 +108,14 @@ void TForm1::AttachWindows(TfrmAccount* account, TfrmWaiting* waiting) {
 }
 
 void TForm1::FormCreate() {
-  FAppVersion = AppVersionFor(FileExists(kUploaderFileName));
-  FDriverController = std::make_unique<DriverController>();
-  FPCInfoController = std::make_unique<PCInfoController>();
-  const ComputerFacts& facts = FPCInfoController->Facts();
+  app_version_ = AppVersionFor(FileExists(kUploaderFileName));
+  driver_controller_ = std::make_unique<DriverController>();
+  pc_info_controller_ = std::make_unique<PCInfoController>();
+  const ComputerFacts& facts = pc_info_controller_->Facts();
   SetLabel(lblPCName, facts.ComputerName);
   SetLabel(lblOperatingSystem, OperatingSystemLabel(facts));
   SetLabel(lblModel, ModelLabel(facts));
-  ::SetWindowTextA(Handle(), MainCaption(FAppVersion).c_str());
+  ::SetWindowTextA(Handle(), MainCaption(app_version_).c_str());
 }
 
 void TForm1::SetLabel(HWND label, const std::string& text) {

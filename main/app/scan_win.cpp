@@ -27,14 +27,14 @@ std::string Decipher(const std::string& text) { return PC1DecryptText(kPayloadKe
 }  // namespace
 
 std::string TForm1::BuildDriverReport() {
-  FDriverController->EnumerateDrivers();
-  return BuildDriverReportText(FPCInfoController->Facts(), FDriverController->Drivers(),
+  driver_controller_->EnumerateDrivers();
+  return BuildDriverReportText(pc_info_controller_->Facts(), driver_controller_->Drivers(),
                                GetEnvVar("SystemRoot"), GetFileMD5);
 }
 
 void TForm1::DoScan() {
   // Without the services (start-up failed) there is nothing to take an inventory of.
-  if (!FDriverController || !FPCInfoController)
+  if (!driver_controller_ || !pc_info_controller_)
     throw std::runtime_error("The device inventory is not available");
 
   const std::string templ = TemplateText();
@@ -46,7 +46,7 @@ void TForm1::DoScan() {
   values.drivers = std::move(payload.drivers);
   values.setup_api_log = std::move(payload.diagnostic);
   values.proc = Encipher(GetProcessInventory());
-  values.version = FAppVersion;
+  values.version = app_version_;
   values.email = ReadSetting("email");
   values.password = ReadSetting("password");
   values.hwid = Encipher(GetHardwareId());

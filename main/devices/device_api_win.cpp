@@ -37,20 +37,20 @@ void Bind(const win::Module& module, const char* libraryName, const char* functi
 
 // The function table together with the libraries it points into.
 struct BoundDeviceApi : DeviceApi {
-  win::Module setupApi;
-  win::Module cfgMgr;
+  win::Module setup_api;
+  win::Module cfg_mgr;
 
   BoundDeviceApi() {
     const std::string folder = SystemFolder();
-    setupApi = LoadSystemLibrary(folder, kSetupApiName);
-    cfgMgr = LoadSystemLibrary(folder, kCfgMgrName);
-    Bind(setupApi, kSetupApiName, "SetupDiGetClassDevsA", GetClassDevs);
-    Bind(setupApi, kSetupApiName, "SetupDiEnumDeviceInfo", EnumDeviceInfo);
-    Bind(setupApi, kSetupApiName, "SetupDiGetDeviceRegistryPropertyA", GetDeviceRegistryProperty);
-    Bind(setupApi, kSetupApiName, "SetupDiDestroyDeviceInfoList", DestroyDeviceInfoList);
-    Bind(cfgMgr, kCfgMgrName, "CM_Get_Device_ID_Size", GetDeviceIdSize);
-    Bind(cfgMgr, kCfgMgrName, "CM_Get_Device_IDA", GetDeviceId);
-    Bind(cfgMgr, kCfgMgrName, "CM_Get_DevNode_Status", GetDevNodeStatus);
+    setup_api = LoadSystemLibrary(folder, kSetupApiName);
+    cfg_mgr = LoadSystemLibrary(folder, kCfgMgrName);
+    Bind(setup_api, kSetupApiName, "SetupDiGetClassDevsA", GetClassDevs);
+    Bind(setup_api, kSetupApiName, "SetupDiEnumDeviceInfo", EnumDeviceInfo);
+    Bind(setup_api, kSetupApiName, "SetupDiGetDeviceRegistryPropertyA", GetDeviceRegistryProperty);
+    Bind(setup_api, kSetupApiName, "SetupDiDestroyDeviceInfoList", DestroyDeviceInfoList);
+    Bind(cfg_mgr, kCfgMgrName, "CM_Get_Device_ID_Size", GetDeviceIdSize);
+    Bind(cfg_mgr, kCfgMgrName, "CM_Get_Device_IDA", GetDeviceId);
+    Bind(cfg_mgr, kCfgMgrName, "CM_Get_DevNode_Status", GetDevNodeStatus);
   }
 };
 

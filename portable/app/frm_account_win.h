@@ -38,7 +38,7 @@ class frmAccount : public FormBase {
 
  private:
   qb::win::ModalShow modal_;
-  std::function<void()> onSave_, onCancel_;
+  std::function<void()> on_save_, on_cancel_;
   qb::win::GdiObject font_;
   HWND Label3 = nullptr, Label1 = nullptr, Label2 = nullptr;
   HWND txtEmail = nullptr, txtPassword = nullptr, cmdSave = nullptr, cmdCancel = nullptr;

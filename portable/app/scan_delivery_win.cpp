@@ -24,7 +24,7 @@ void SystemPageDelivery::WritePage(const std::wstring& path, const std::wstring&
 void SystemPageDelivery::OpenLink(const std::wstring& path) { qb::portable::OpenLink(path); }
 
 void SystemPageDelivery::MinimiseMainWindow() {
-  if (mainWindow_) ::ShowWindow(mainWindow_, SW_MINIMIZE);
+  if (main_window_) ::ShowWindow(main_window_, SW_MINIMIZE);
 }
 
 std::wstring SystemPageDelivery::ShowSaveAsDialog(const std::wstring& proposedName,

@@ -19,7 +19,7 @@
 namespace qb::portable {
 
 ScanSession::ScanSession(const ScanForms& forms)
-    : forms_(forms), delivery_(forms.mainWindow, *this) {}
+    : forms_(forms), delivery_(forms.main_window, *this) {}
 
 void ScanSession::Run(const std::wstring& mode) { ScanDrivers(mode, *this); }
 
@@ -49,12 +49,12 @@ std::wstring ScanSession::FillPage(const std::wstring& encodedResult) {
   PortablePageInputs inputs;
   inputs.email = forms_.account.Email();
   inputs.password = forms_.account.Password();
-  inputs.encodedDrivers = encodedResult;
-  inputs.hardwareSerial = [this] { return GetHWSerial(*this); };
-  inputs.newScanId = [] { return NewScanId(); };
-  inputs.setupApiLog = [] { return GetSetupApiLog(); };
-  inputs.processList = [this] { return GetProcessList(*this); };
-  return BuildPortablePage(qb::win::WideWindowText(forms_.templateBox), inputs,
+  inputs.encoded_drivers = encodedResult;
+  inputs.hardware_serial = [this] { return GetHWSerial(*this); };
+  inputs.new_scan_id = [] { return NewScanId(); };
+  inputs.setup_api_log = [] { return GetSetupApiLog(); };
+  inputs.process_list = [this] { return GetProcessList(*this); };
+  return BuildPortablePage(qb::win::WideWindowText(forms_.template_box), inputs,
                            [this](const std::wstring& text) { return EncryptData(text); });
 }
 

@@ -142,11 +142,11 @@ PortablePageValues CollectPortablePageValues(const PortablePageInputs& inputs,
   PortablePageValues values;
   values.email = inputs.email;
   values.password = inputs.password;
-  values.drivers = inputs.encodedDrivers;
-  values.hwid = encryptData(inputs.hardwareSerial());
-  values.scanid = inputs.newScanId();
-  values.setup_api_log = encryptData(inputs.setupApiLog());
-  values.proc = encryptData(inputs.processList());
+  values.drivers = inputs.encoded_drivers;
+  values.hwid = encryptData(inputs.hardware_serial());
+  values.scanid = inputs.new_scan_id();
+  values.setup_api_log = encryptData(inputs.setup_api_log());
+  values.proc = encryptData(inputs.process_list());
   return values;
 }
 

@@ -46,7 +46,7 @@ class DeviceManagerApi {
 
   DeviceSource& source_;
   ScanProgress& progress_;
-  MessageBoxFn messageBox_;
+  MessageBoxFn message_box_;
 };
 
 }  // namespace qb::portable

@@ -14,16 +14,16 @@ extern const wchar_t kTraceSeparator[];
 // What the report keeps of one device.
 struct DeviceFields {
   std::wstring name;
-  std::wstring driverVersion;
+  std::wstring driver_version;
   std::wstring provider;
-  std::wstring driverDate;
-  std::wstring deviceId;  // as cut from the hardware-ID list, not trimmed
-  std::wstring driverKey;
-  std::wstring className;
-  std::wstring infName;
-  std::wstring hardwareIds;    // list form
-  std::wstring compatibleIds;  // list form
-  std::wstring matchingDeviceId;
+  std::wstring driver_date;
+  std::wstring device_id;  // as cut from the hardware-ID list, not trimmed
+  std::wstring driver_key;
+  std::wstring class_name;
+  std::wstring inf_name;
+  std::wstring hardware_ids;    // list form
+  std::wstring compatible_ids;  // list form
+  std::wstring matching_device_id;
   std::int64_t problem = 0;
 };
 

@@ -42,9 +42,9 @@ qb::win::FileHandle OpenDisk(const std::wstring& platform, unsigned drive) {
 HDSN::HDSN() : platform_(CurrentPlatform()) {}
 
 std::wstring HDSN::GetSerialNumber() const {
-  const qb::win::FileHandle disk = OpenDisk(platform_, currentDrive_);
+  const qb::win::FileHandle disk = OpenDisk(platform_, current_drive_);
   if (!disk) return {};
-  SmartRequest request = SmartIdentifyRequest(static_cast<std::uint8_t>(currentDrive_));
+  SmartRequest request = SmartIdentifyRequest(static_cast<std::uint8_t>(current_drive_));
   SmartAnswer answer{};
   DWORD returned = 0;
   const BOOL answered =

@@ -39,7 +39,7 @@ std::string QueryText(std::vector<char>& data, const std::wstring& subBlock) {
 }  // namespace
 
 void VersionInfo::SetFileName(const std::wstring& fileName) {
-  fileName_ = fileName;
+  file_name_ = fileName;
   data_.clear();
   key_.clear();
   progress_.AppendTrace(L"START GETLANGE INFO:" + fileName);
@@ -50,7 +50,7 @@ void VersionInfo::SetFileName(const std::wstring& fileName) {
 
 void VersionInfo::Load() {
   try {
-    data_ = ReadVersionResource(qb::win::ToAnsi(fileName_));
+    data_ = ReadVersionResource(qb::win::ToAnsi(file_name_));
     if (data_.empty()) return;
     void* value = nullptr;
     UINT length = 0;

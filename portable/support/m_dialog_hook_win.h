@@ -40,8 +40,8 @@ class SaveAsDialogRequest {
  private:
   std::string filter_;
   std::string file_;
-  std::string fileTitle_;
-  std::string initialFolder_;
+  std::string file_title_;
+  std::string initial_folder_;
   OPENFILENAMEA fields_{};
 };
 

@@ -24,8 +24,8 @@ TEST(FactLabels, JoinWithoutTrimmingMissingParts) {
     const char* arch;
     const char* manufacturer;
     const char* model;
-    const char* osLabel;
-    const char* modelLabel;
+    const char* os_label;
+    const char* model_label;
   };
   const Case cases[] = {
       {"Microsoft Windows 10 Pro", "64bits", "Contoso", "Box 7", "Microsoft Windows 10 Pro/64bits",
@@ -40,8 +40,8 @@ TEST(FactLabels, JoinWithoutTrimmingMissingParts) {
     facts.OSArchitecture = c.arch;
     facts.Manufacturer = c.manufacturer;
     facts.Model = c.model;
-    EXPECT_EQ(qb::main::OperatingSystemLabel(facts), c.osLabel);
-    EXPECT_EQ(qb::main::ModelLabel(facts), c.modelLabel);
+    EXPECT_EQ(qb::main::OperatingSystemLabel(facts), c.os_label);
+    EXPECT_EQ(qb::main::ModelLabel(facts), c.model_label);
   }
 }
 

@@ -33,7 +33,8 @@ class FakeNetBios : public qb::main::NetBios {
 
   void Enumerate(qb::main::LanaList& list) override {
     calls.push_back("enum");
-    enumerateSawZeroedList = std::all_of(list.begin(), list.end(), [](auto b) { return b == 0; });
+    enumerate_saw_zeroed_list =
+        std::all_of(list.begin(), list.end(), [](auto b) { return b == 0; });
     list[0] = static_cast<std::uint8_t>(lanas_.size());
     std::copy(lanas_.begin(), lanas_.end(), list.begin() + 1);
   }
@@ -41,7 +42,7 @@ class FakeNetBios : public qb::main::NetBios {
   std::uint8_t AdapterStatus(std::uint8_t lana, qb::main::AdapterStatusHead& status) override {
     calls.push_back("status " + std::to_string(lana));
     if (calls.size() == 3) {
-      firstStatusSawZeroedBuffer =
+      first_status_saw_zeroed_buffer =
           std::all_of(status.begin(), status.end(), [](auto b) { return b == 0; });
     }
     const auto found = answers_.find(lana);
@@ -53,8 +54,8 @@ class FakeNetBios : public qb::main::NetBios {
   }
 
   std::vector<std::string> calls;
-  bool enumerateSawZeroedList = false;
-  bool firstStatusSawZeroedBuffer = false;
+  bool enumerate_saw_zeroed_list = false;
+  bool first_status_saw_zeroed_buffer = false;
 
  private:
   std::vector<std::uint8_t> lanas_;
@@ -65,9 +66,9 @@ struct SearchCase {
   const char* name;
   std::vector<std::uint8_t> lanas;
   std::map<std::uint8_t, StatusAnswer> answers;
-  std::string expectedMac;
-  std::vector<std::string> expectedCalls;
-  std::string expectedId;  // with a volume serial of "1234"
+  std::string expected_mac;
+  std::vector<std::string> expected_calls;
+  std::string expected_id;  // with a volume serial of "1234"
 };
 
 void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
@@ -78,18 +79,18 @@ TEST_P(MacSearch, FindsTheAddressAndTheIdentifier) {
   const SearchCase& c = GetParam();
   FakeNetBios netBios(c.lanas, c.answers);
   const std::string mac = qb::main::FindMacAddress(netBios);
-  EXPECT_EQ(mac, c.expectedMac);
-  EXPECT_EQ(netBios.calls, c.expectedCalls);
-  EXPECT_TRUE(netBios.enumerateSawZeroedList);
-  EXPECT_TRUE(netBios.firstStatusSawZeroedBuffer);
+  EXPECT_EQ(mac, c.expected_mac);
+  EXPECT_EQ(netBios.calls, c.expected_calls);
+  EXPECT_TRUE(netBios.enumerate_saw_zeroed_list);
+  EXPECT_TRUE(netBios.first_status_saw_zeroed_buffer);
 
   int volumeQueries = 0;
   const std::string id = qb::main::ChooseHardwareId(mac, [&] {
     ++volumeQueries;
     return std::string("1234");
   });
-  EXPECT_EQ(id, c.expectedId);
-  EXPECT_EQ(volumeQueries, c.expectedId == "1234" ? 1 : 0);
+  EXPECT_EQ(id, c.expected_id);
+  EXPECT_EQ(volumeQueries, c.expected_id == "1234" ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -13,14 +13,14 @@ namespace {
 // A small fake file system: path -> contents, and version resources of some files.
 struct FakeDisk {
   std::map<std::string, std::string> files;
-  std::map<std::string, long long> sizeOverrides;  // for sizes too large to hold
+  std::map<std::string, long long> size_overrides;  // for sizes too large to hold
   std::map<std::string, qb::main::VersionStrings> versions;
   std::vector<std::string> calls;
 
   qb::main::ProgramFileFacts Facts() {
     return {[this](const std::string& p) -> long long {
               calls.push_back("size " + p);
-              if (auto it = sizeOverrides.find(p); it != sizeOverrides.end()) return it->second;
+              if (auto it = size_overrides.find(p); it != size_overrides.end()) return it->second;
               auto it = files.find(p);
               return it == files.end() ? -1 : static_cast<long long>(it->second.size());
             },
@@ -59,7 +59,7 @@ TEST(ProcessInventory, ExactTexts) {
   disk.files["C:\\a,b=c.exe"] = "a";
   disk.versions["C:\\app.exe"] = {"Maker, Inc.", "App", "6.0", "6.0.0.1"};
   disk.versions["C:\\a,b=c.exe"] = {"", "P==Q", "", ""};
-  disk.sizeOverrides["D:\\huge.bin"] = 5000000000LL;
+  disk.size_overrides["D:\\huge.bin"] = 5000000000LL;
 
   const std::string appTail = ",1,C:\\app.exe,1,900150983CD24FB0D6963F7D28E17F72,3"
                               "--VERSION--Maker, Inc.==App==6.0==6.0.0.1";

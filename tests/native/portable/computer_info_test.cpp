@@ -22,15 +22,15 @@ const qb::portable::WmiValue Null{};
 class Fallbacks : public qb::portable::ComputerFallbacks {
  public:
   explicit Fallbacks(bool wow64 = true, bool process64Bit = false)
-      : wow64_(wow64), process64Bit_(process64Bit) {}
+      : wow64_(wow64), process64_bit_(process64Bit) {}
   std::wstring LocalComputerName() const override { return L"NETBIOS-NAME"; }
   std::wstring WindowsProductName() const override { return L"Windows 7 Ultimate"; }
   bool IsWow64() const override { return wow64_; }
-  bool Is64BitProcess() const override { return process64Bit_; }
+  bool Is64BitProcess() const override { return process64_bit_; }
 
  private:
   bool wow64_;
-  bool process64Bit_;
+  bool process64_bit_;
 };
 
 // root\cimv2 of an ordinary desktop; root\WMI without firmware description.
@@ -166,7 +166,7 @@ struct ModelCase {
   const char* name;
   std::optional<FakeQuery> firmware;  // nullopt: root\WMI cannot be reached
   FakeQuery products;
-  std::wstring modelLine;
+  std::wstring model_line;
 };
 
 void PrintTo(const ModelCase& c, std::ostream* os) { *os << c.name; }
@@ -183,7 +183,7 @@ TEST_P(ModelDescription, FollowsTheModel) {
   const std::wstring block = qb::portable::GetComputerInfo(wmi, Fallbacks(), progress);
   const auto model = block.find(L"\r\nModel=");
   ASSERT_NE(model, std::wstring::npos) << block;
-  EXPECT_EQ(block.substr(model + 2), GetParam().modelLine);
+  EXPECT_EQ(block.substr(model + 2), GetParam().model_line);
 }
 
 // Each value given or left out (nullopt: the property cannot be read).

@@ -130,15 +130,15 @@ TEST(PortableDriverReport, OneFullDeviceGivesItsExactRecordTraceStatusAndLogLine
                 L"log:DONE WITH DRIVER",
             }));
   EXPECT_TRUE(walk.boxes.empty());
-  EXPECT_EQ(walk.source.closedLists, 1);
+  EXPECT_EQ(walk.source.closed_lists, 1);
 }
 
 TEST(PortableDriverReport, DeviceIdAndDevicePathAreCutFromTheHardwareIdList) {
   struct Case {
     const char* what;
-    std::vector<std::string> hardwareIds;
-    std::string driverKey;  // "" = no driver
-    std::wstring deviceId, devicePath, hardwareIdList;
+    std::vector<std::string> hardware_ids;
+    std::string driver_key;  // "" = no driver
+    std::wstring device_id, device_path, hardware_id_list;
   } cases[] = {
       {"single id", {"X"}, "{k}\\0001", L"X,", L"X,\\{k}\\0001", L"X,"},
       {"driverless", {"X"}, "", L"X,", L"X,\\", L"X,"},
@@ -148,21 +148,21 @@ TEST(PortableDriverReport, DeviceIdAndDevicePathAreCutFromTheHardwareIdList) {
   for (const Case& c : cases) {
     Walk walk;
     FakeDevice& device = walk.AddReported("dev");
-    device.properties[qb::portable::kPropertyHardwareId] = MultiSzProperty(c.hardwareIds);
-    if (c.driverKey.empty())
+    device.properties[qb::portable::kPropertyHardwareId] = MultiSzProperty(c.hardware_ids);
+    if (c.driver_key.empty())
       device.properties.erase(qb::portable::kPropertyDriver);
     else
-      device.properties[qb::portable::kPropertyDriver] = SzProperty(c.driverKey);
+      device.properties[qb::portable::kPropertyDriver] = SzProperty(c.driver_key);
     // Another device carries the INF name, so that the report is not empty.
     walk.AddReported("other");
     const std::vector<Lines> records = Records(walk.Report());
     ASSERT_EQ(records.size(), 2u) << c.what;
     const Lines& fields = records[0];
     ASSERT_EQ(fields.size(), 12u) << c.what;
-    EXPECT_EQ(fields[4], c.deviceId) << c.what;
-    EXPECT_EQ(fields[5], c.devicePath) << c.what;
-    EXPECT_EQ(fields[8], c.hardwareIdList) << c.what;
-    if (c.driverKey.empty()) {
+    EXPECT_EQ(fields[4], c.device_id) << c.what;
+    EXPECT_EQ(fields[5], c.device_path) << c.what;
+    EXPECT_EQ(fields[8], c.hardware_id_list) << c.what;
+    if (c.driver_key.empty()) {
       for (int i : {1, 2, 3, 7, 10}) EXPECT_EQ(fields[i], L"") << c.what << " field " << i + 1;
     }
   }
@@ -172,12 +172,12 @@ TEST(PortableDriverReport, DeviceWithoutDriverKeyReadsNoDriverValues) {
   Walk walk;
   walk.AddReported("dev").properties.erase(qb::portable::kPropertyDriver);
   walk.Report();
-  EXPECT_TRUE(walk.source.registryReads.empty());
+  EXPECT_TRUE(walk.source.registry_reads.empty());
 }
 
 TEST(PortableDriverReport, NameIsFriendlyNameElseDescriptionElseUnknownDevice) {
   struct Case {
-    const char* friendlyName;  // nullptr: the property is missing
+    const char* friendly_name;  // nullptr: the property is missing
     const char* description;
     std::wstring name;
   } cases[] = {
@@ -191,8 +191,8 @@ TEST(PortableDriverReport, NameIsFriendlyNameElseDescriptionElseUnknownDevice) {
     Walk walk;
     FakeDevice& device = walk.AddReported("dev");
     device.properties.erase(qb::portable::kPropertyFriendlyName);
-    if (c.friendlyName)
-      device.properties[qb::portable::kPropertyFriendlyName] = SzProperty(c.friendlyName);
+    if (c.friendly_name)
+      device.properties[qb::portable::kPropertyFriendlyName] = SzProperty(c.friendly_name);
     if (c.description)
       device.properties[qb::portable::kPropertyDeviceDesc] = SzProperty(c.description);
     const std::vector<Lines> records = Records(walk.Report());
@@ -249,7 +249,7 @@ TEST(PortableDriverReport, DeviceWithoutHardwareIdsIsTracedByNameOnlyAndGetsNoRe
 
 TEST(PortableDriverReport, IsEmptyUnlessSomeRecordHasAnInfName) {
   struct Case {
-    std::vector<std::wstring> infNames;  // one reported device each
+    std::vector<std::wstring> inf_names;  // one reported device each
     std::size_t records;
   } cases[] = {
       {{L"", L""}, 0},
@@ -258,12 +258,12 @@ TEST(PortableDriverReport, IsEmptyUnlessSomeRecordHasAnInfName) {
   };
   for (const Case& c : cases) {
     Walk walk;
-    for (std::size_t i = 0; i < c.infNames.size(); ++i) {
+    for (std::size_t i = 0; i < c.inf_names.size(); ++i) {
       const std::string name = "D" + std::to_string(i);
       walk.AddReported(name);
       walk.source.SetDriverValue(L"CurrentControlSet",
                                  Walk::Upper(Walk::Wide(kNetClassGuid + "\\" + name)), L"InfPath",
-                                 c.infNames[i]);
+                                 c.inf_names[i]);
     }
     const std::wstring report = walk.Report();
     EXPECT_EQ(Records(report).size(), c.records);
@@ -271,7 +271,7 @@ TEST(PortableDriverReport, IsEmptyUnlessSomeRecordHasAnInfName) {
       EXPECT_EQ(report, L"");
     }
     // The walk itself ran in full either way.
-    EXPECT_EQ(walk.progress.Only(L"trace:").size(), 12 * c.infNames.size());
+    EXPECT_EQ(walk.progress.Only(L"trace:").size(), 12 * c.inf_names.size());
     EXPECT_EQ(walk.progress.Only(L"log:").back(), L"DONE WITH DRIVER");
   }
 }
@@ -296,7 +296,7 @@ TEST(PortableDriverReport, ListThatCannotBeOpenedGivesEmptyTextAndNoLines) {
 TEST(PortableDriverReport, FailedPropertyReadShowsItsBoxAndTheWalkGoesOn) {
   Walk walk;
   FakeDevice& device = walk.AddReported("Flaky");
-  device.failingReads.insert(qb::portable::kPropertyFriendlyName);
+  device.failing_reads.insert(qb::portable::kPropertyFriendlyName);
   device.properties[qb::portable::kPropertyDeviceDesc] = SzProperty("Described");
   walk.AddReported("Next");
   const std::vector<Lines> records = Records(walk.Report());
@@ -316,8 +316,8 @@ TEST(PortableDriverReport, ListIsClosedWhenALogLineFails) {
   source.devices.push_back(device);
   qb::portable::DeviceManagerApi api(source, progress, [](const std::wstring&) {});
   EXPECT_THROW(api.GetDriverReport(), std::runtime_error);
-  EXPECT_EQ(source.openLists, 1);
-  EXPECT_EQ(source.closedLists, 1);
+  EXPECT_EQ(source.open_lists, 1);
+  EXPECT_EQ(source.closed_lists, 1);
 }
 
 TEST(DeviceRegistryProperty, ReadsTextTypesAndShowsItsTwoBoxes) {
@@ -353,16 +353,16 @@ TEST(DeviceRegistryProperty, ReadsTextTypesAndShowsItsTwoBoxes) {
       {"missing: no box", FakeDevice{}, L"", {}},
   };
   FakeDevice denied;
-  denied.queryErrors[qb::portable::kPropertyClass] = 5;  // ERROR_ACCESS_DENIED
+  denied.query_errors[qb::portable::kPropertyClass] = 5;  // ERROR_ACCESS_DENIED
   cases.push_back({"size query fails otherwise", denied, L"", {queryFailed}});
   FakeDevice unreadable = with(SzProperty("Net"));
-  unreadable.failingReads.insert(qb::portable::kPropertyClass);
+  unreadable.failing_reads.insert(qb::portable::kPropertyClass);
   cases.push_back({"read fails", unreadable, L"", {readFailed}});
   FakeDevice overlong = with(SzProperty("Net"));
-  overlong.overlongReplies.insert(qb::portable::kPropertyClass);
+  overlong.overlong_replies.insert(qb::portable::kPropertyClass);
   cases.push_back({"reply longer than the buffer", overlong, L"Net", {}});
   FakeDevice sizeless;
-  sizeless.emptySuccess.insert(qb::portable::kPropertyClass);
+  sizeless.empty_success.insert(qb::portable::kPropertyClass);
   cases.push_back({"size query succeeds", sizeless, L"", {}});
 
   for (const Case& c : cases) {

@@ -53,13 +53,13 @@ struct FakeDevice {
   std::map<std::uint32_t, FakeProperty> properties;
   qb::portable::NodeStatus node;
   // Size queries that fail with this error instead of answering.
-  std::map<std::uint32_t, std::uint32_t> queryErrors;
+  std::map<std::uint32_t, std::uint32_t> query_errors;
   // Properties whose size query answers but whose read then fails.
-  std::set<std::uint32_t> failingReads;
+  std::set<std::uint32_t> failing_reads;
   // Properties whose read hands back more bytes than the buffer it was given.
-  std::set<std::uint32_t> overlongReplies;
+  std::set<std::uint32_t> overlong_replies;
   // Properties whose size query reports success, as if the data had no size.
-  std::set<std::uint32_t> emptySuccess;
+  std::set<std::uint32_t> empty_success;
 };
 
 class FakeDeviceSource : public qb::portable::DeviceSource {
@@ -68,16 +68,16 @@ class FakeDeviceSource : public qb::portable::DeviceSource {
 
   std::unique_ptr<qb::portable::DeviceList> OpenPresentDevices() override {
     if (!opens) return nullptr;
-    ++openLists;
+    ++open_lists;
     return std::make_unique<FakeList>(*this);
   }
 
   std::wstring ReadMachineValue(const std::wstring& keyPath,
                                 const std::wstring& valueName) override {
     const std::wstring entry = keyPath + L"|" + valueName;
-    registryReads.push_back(entry);
-    const auto found = machineValues.find(entry);
-    return found == machineValues.end() ? std::wstring() : found->second;
+    registry_reads.push_back(entry);
+    const auto found = machine_values.find(entry);
+    return found == machine_values.end() ? std::wstring() : found->second;
   }
 
   // Latin-1: each byte is the character of the same number.
@@ -90,24 +90,24 @@ class FakeDeviceSource : public qb::portable::DeviceSource {
 
   void SetDriverValue(const std::wstring& controlSet, const std::wstring& driverKey,
                       const std::wstring& name, const std::wstring& value) {
-    machineValues[L"System\\" + controlSet + L"\\Control\\Class\\" + driverKey + L"|" + name] =
+    machine_values[L"System\\" + controlSet + L"\\Control\\Class\\" + driverKey + L"|" + name] =
         value;
   }
 
   std::vector<FakeDevice> devices;
-  std::unordered_map<std::wstring, std::wstring> machineValues;  // "<key path>|<value name>"
-  std::vector<std::wstring> registryReads;
+  std::unordered_map<std::wstring, std::wstring> machine_values;  // "<key path>|<value name>"
+  std::vector<std::wstring> registry_reads;
   bool opens = true;
-  int openLists = 0;
-  int closedLists = 0;
-  int statusQueries = 0;
+  int open_lists = 0;
+  int closed_lists = 0;
+  int status_queries = 0;
 
  private:
   class FakeList : public qb::portable::DeviceList {
    public:
     explicit FakeList(FakeDeviceSource& source) : source_(source) {}
     ~FakeList() override {
-      ++source_.closedLists;
+      ++source_.closed_lists;
       if (source_.events_) source_.events_->push_back(L"list closed");
     }
 
@@ -120,38 +120,38 @@ class FakeDeviceSource : public qb::portable::DeviceSource {
                                              std::uint32_t bufferSize) override {
       qb::portable::PropertyReply reply;
       const FakeDevice& device = *current_;
-      if (bufferSize == 0 && device.emptySuccess.count(code)) {
+      if (bufferSize == 0 && device.empty_success.count(code)) {
         reply.succeeded = true;
         return reply;
       }
-      if (bufferSize == 0 && device.queryErrors.count(code)) {
-        reply.lastError = device.queryErrors.at(code);
+      if (bufferSize == 0 && device.query_errors.count(code)) {
+        reply.last_error = device.query_errors.at(code);
         return reply;
       }
       const auto found = device.properties.find(code);
       if (found == device.properties.end()) {
-        reply.lastError = qb::portable::kErrorInvalidData;
+        reply.last_error = qb::portable::kErrorInvalidData;
         return reply;
       }
       const FakeProperty& property = found->second;
       reply.type = property.type;
-      reply.requiredSize = static_cast<std::uint32_t>(property.bytes.size());
+      reply.required_size = static_cast<std::uint32_t>(property.bytes.size());
       if (bufferSize < property.bytes.size()) {
-        reply.lastError = qb::portable::kErrorInsufficientBuffer;
+        reply.last_error = qb::portable::kErrorInsufficientBuffer;
         return reply;
       }
-      if (device.failingReads.count(code)) {
-        reply.lastError = 1117;  // ERROR_IO_DEVICE
+      if (device.failing_reads.count(code)) {
+        reply.last_error = 1117;  // ERROR_IO_DEVICE
         return reply;
       }
       reply.succeeded = true;
       reply.bytes = property.bytes;
-      if (device.overlongReplies.count(code)) reply.bytes += "GARBAGE";
+      if (device.overlong_replies.count(code)) reply.bytes += "GARBAGE";
       return reply;
     }
 
     qb::portable::NodeStatus QueryNodeStatus() override {
-      ++source_.statusQueries;
+      ++source_.status_queries;
       return current_->node;
     }
 

@@ -35,9 +35,9 @@ class RecordingProgress : public qb::portable::ScanProgress {
 struct FakeProcess {
   bool opens = true;
   std::optional<std::uint32_t> modules = 3;
-  std::optional<std::uint64_t> workingSet = 1000;
-  std::optional<std::wstring> baseName = L"app.exe";
-  std::optional<std::wstring> fileName = L"C:\\Apps\\app.exe";
+  std::optional<std::uint64_t> working_set = 1000;
+  std::optional<std::wstring> base_name = L"app.exe";
+  std::optional<std::wstring> file_name = L"C:\\Apps\\app.exe";
 };
 
 class FakeSystem : public qb::portable::ProcessSource, public qb::portable::ProgramFiles {
@@ -49,9 +49,9 @@ class FakeSystem : public qb::portable::ProcessSource, public qb::portable::Prog
   std::map<std::wstring, std::string> files;       // path -> bytes
   std::map<std::wstring, std::wstring> versions;   // path -> version text
   std::vector<std::wstring> unhashable;            // paths whose hashing raises
-  std::wstring throwOnLengthOf;                    // a path whose length lookup breaks down
-  std::size_t capacityAsked = 0;
-  int openProcesses = 0;
+  std::wstring throw_on_length_of;                    // a path whose length lookup breaks down
+  std::size_t capacity_asked = 0;
+  int open_processes = 0;
 
   bool SetDebugPrivilege(bool enable) override {
     events_.push_back(enable ? L"privilege on" : L"privilege off");
@@ -59,7 +59,7 @@ class FakeSystem : public qb::portable::ProcessSource, public qb::portable::Prog
   }
 
   std::optional<std::vector<std::uint32_t>> ProcessIds(std::size_t capacity) override {
-    capacityAsked = capacity;
+    capacity_asked = capacity;
     events_.push_back(L"ids");
     return ids;
   }
@@ -68,7 +68,7 @@ class FakeSystem : public qb::portable::ProcessSource, public qb::portable::Prog
 
   std::optional<std::uint64_t> FileLength(const std::wstring& path) override {
     events_.push_back(L"length " + path);
-    if (path == throwOnLengthOf) throw std::runtime_error("length lookup broke down");
+    if (path == throw_on_length_of) throw std::runtime_error("length lookup broke down");
     const auto it = files.find(path);
     if (it == files.end()) return std::nullopt;
     return it->second.size();
@@ -106,20 +106,20 @@ class FakeOpenedProcess : public qb::portable::OpenedProcess {
  public:
   FakeOpenedProcess(FakeSystem& system, std::uint32_t id, FakeProcess answers)
       : system_(system), id_(id), answers_(std::move(answers)) {
-    ++system_.openProcesses;
+    ++system_.open_processes;
     Record(L"open");
   }
   ~FakeOpenedProcess() override {
-    --system_.openProcesses;
+    --system_.open_processes;
     Record(L"close");
   }
   std::optional<std::uint32_t> ListModules() override {
     Record(L"modules");
     return answers_.modules;
   }
-  std::optional<std::uint64_t> WorkingSetSize() override { return answers_.workingSet; }
-  std::optional<std::wstring> FirstModuleBaseName() override { return answers_.baseName; }
-  std::optional<std::wstring> FirstModuleFileName() override { return answers_.fileName; }
+  std::optional<std::uint64_t> WorkingSetSize() override { return answers_.working_set; }
+  std::optional<std::wstring> FirstModuleBaseName() override { return answers_.base_name; }
+  std::optional<std::wstring> FirstModuleFileName() override { return answers_.file_name; }
 
  private:
   void Record(const std::wstring& what) {

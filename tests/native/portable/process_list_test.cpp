@@ -50,7 +50,7 @@ TEST(ProcessList, OneProcessRecordAndItsSteps) {
       L"privilege off",
   };
   EXPECT_EQ(run.events, expected);
-  EXPECT_EQ(run.system.capacityAsked, 1024u);
+  EXPECT_EQ(run.system.capacity_asked, 1024u);
 }
 
 // The system's own processes get fixed names and nothing else, even where they could be read.
@@ -131,7 +131,7 @@ TEST(ProcessList, FailedCallsAndRawTexts) {
     run.system.files[L"unknown"] = "a file in the current folder";
     run.system.versions[L"C:\\Apps\\app.exe"] = L"V";
     EXPECT_EQ(run.List(), c.record) << c.what;
-    EXPECT_EQ(run.system.openProcesses, 0) << c.what;
+    EXPECT_EQ(run.system.open_processes, 0) << c.what;
   }
 }
 
@@ -174,7 +174,7 @@ TEST(ProcessList, AtMost1024Identifiers) {
   run.system.ids = ids;
 
   const std::wstring text = run.List();
-  EXPECT_EQ(run.system.capacityAsked, 1024u);
+  EXPECT_EQ(run.system.capacity_asked, 1024u);
   std::wstring expected;
   for (std::size_t i = 0; i < 1024; ++i)
     expected += L"\r\n" + std::to_wstring(ids[i]) + L",,,,,,0--VERSION--";
@@ -199,10 +199,10 @@ TEST(ProcessList, BreakdownReleasesProcessAndPrivilege) {
   ListRun run;
   run.system.ids = std::vector<std::uint32_t>{30};
   run.system.processes[30] = FakeProcess{true, 1, 1, L"x.exe", L"C:\\x.exe"};
-  run.system.throwOnLengthOf = L"C:\\x.exe";
+  run.system.throw_on_length_of = L"C:\\x.exe";
 
   EXPECT_THROW(run.List(), std::runtime_error);
-  EXPECT_EQ(run.system.openProcesses, 0);
+  EXPECT_EQ(run.system.open_processes, 0);
   ASSERT_GE(run.events.size(), 2u);
   EXPECT_EQ(run.events[run.events.size() - 2], L"close 30");
   EXPECT_EQ(run.events.back(), L"privilege off");

@@ -16,14 +16,14 @@ using ::testing::ElementsAre;
 class RecordingDelivery : public qb::portable::PageDelivery {
  public:
   std::vector<std::wstring> events;
-  std::wstring dialogAnswer;
-  std::wstring refusedPath;  // WritePage raises for this path
+  std::wstring dialog_answer;
+  std::wstring refused_path;  // WritePage raises for this path
 
   void WriteLog(const std::wstring& m) override { events.push_back(L"log " + m); }
   std::wstring TempDir() override { return L"C:\\T\\quillborne\\"; }
   std::wstring UserProfile() override { return L"C:\\users\\ann"; }
   void WritePage(const std::wstring& path, const std::wstring& page) override {
-    if (path == refusedPath)
+    if (path == refused_path)
       throw qb::portable::VbError(5, L"file - WriteTextFile", path + L": refused");
     events.push_back(L"write " + path + L" <" + page + L">");
   }
@@ -31,7 +31,7 @@ class RecordingDelivery : public qb::portable::PageDelivery {
   void MinimiseMainWindow() override { events.push_back(L"minimise"); }
   std::wstring ShowSaveAsDialog(const std::wstring& name, const std::wstring& folder) override {
     events.push_back(L"dialog " + name + L" in " + folder);
-    return dialogAnswer;
+    return dialog_answer;
   }
   void ShowMessage(const std::wstring& text) override { events.push_back(L"message " + text); }
 };
@@ -55,7 +55,7 @@ TEST(PortableDelivery, OnlineWritesTheTempPageOpensItAndMinimisesInThisOrder) {
 TEST(PortableDelivery, OfflineOffersDriversOnTheDesktopAndWritesTheSamePageThere) {
   for (const wchar_t* mode : {L"offline", L"Online", L""}) {
     RecordingDelivery system;
-    system.dialogAnswer = L"D:\\usb\\drivers.html";
+    system.dialog_answer = L"D:\\usb\\drivers.html";
     qb::portable::DeliverPage(mode, L"PAGE", system);
     EXPECT_THAT(
         system.events,
@@ -76,12 +76,12 @@ TEST(PortableDelivery, CancelledSaveKeepsOnlyTheTempPageAndSaysNothing) {
 
 TEST(PortableDelivery, RefusedWriteStopsTheDeliveryAndReachesTheCaller) {
   RecordingDelivery online;
-  online.refusedPath = L"C:\\T\\quillborne\\driver.html";
+  online.refused_path = L"C:\\T\\quillborne\\driver.html";
   EXPECT_THROW(qb::portable::DeliverPage(L"online", L"PAGE", online), qb::portable::VbError);
   EXPECT_THAT(online.events, ElementsAre(L"log Saving Temp file")) << "no page opened";
 
   RecordingDelivery offline;
-  offline.dialogAnswer = offline.refusedPath = L"E:\\drivers.html";
+  offline.dialog_answer = offline.refused_path = L"E:\\drivers.html";
   EXPECT_THROW(qb::portable::DeliverPage(L"offline", L"PAGE", offline), qb::portable::VbError);
   EXPECT_EQ(offline.events.back(), L"dialog drivers in C:\\users\\ann\\desktop")
       << "no success message";

@@ -15,8 +15,8 @@ using ::testing::ElementsAreArray;
 class RecordingHost : public qb::portable::ScanHost, public qb::portable::PageDelivery {
  public:
   std::wstring result = L"driver_1=a[;]b";
-  std::wstring savePath = L"C:\\Users\\ann\\desktop\\drivers.html";
-  bool stopAfterEncoding = false;
+  std::wstring save_path = L"C:\\Users\\ann\\desktop\\drivers.html";
+  bool stop_after_encoding = false;
   bool stop = true;  // set before the scan: the scan must clear it
   std::vector<std::wstring> steps;
 
@@ -35,7 +35,7 @@ class RecordingHost : public qb::portable::ScanHost, public qb::portable::PageDe
   }
   std::wstring EncryptData(const std::wstring& text) override {
     steps.push_back(L"encode " + text);
-    if (stopAfterEncoding) stop = true;  // as a cancel while the encoding let messages run
+    if (stop_after_encoding) stop = true;  // as a cancel while the encoding let messages run
     return L"B64(" + text + L")";
   }
   void ShowMessage(const std::wstring& text) override { steps.push_back(L"message: " + text); }
@@ -53,7 +53,7 @@ class RecordingHost : public qb::portable::ScanHost, public qb::portable::PageDe
   void MinimiseMainWindow() override { steps.push_back(L"minimise"); }
   std::wstring ShowSaveAsDialog(const std::wstring& name, const std::wstring& folder) override {
     steps.push_back(L"save as " + name + L" in " + folder);
-    return savePath;
+    return save_path;
   }
   std::wstring UserProfile() override { return L"C:\\Users\\ann"; }
 };
@@ -104,7 +104,7 @@ TEST(ScanDrivers, OfflineSavesACopyWhereTheUserChoosesAndSaysSo) {
 
 TEST(ScanDrivers, OfflineCancelKeepsOnlyTheTempPageAndSaysNothing) {
   RecordingHost host;
-  host.savePath.clear();
+  host.save_path.clear();
   qb::portable::ScanDrivers(L"offline", host);
   EXPECT_THAT(host.steps, ElementsAreArray(Concat(StepsToPageFile(L"offline"),
                                                   {L"save as drivers in C:\\Users\\ann\\desktop"})));
@@ -132,7 +132,7 @@ TEST(ScanDrivers, AnEmptyResultShowsTheErrorAndWritesNoPage) {
 
 TEST(ScanDrivers, AStopDuringTheScanEndsItAfterEncodingWithoutAPage) {
   RecordingHost host;
-  host.stopAfterEncoding = true;
+  host.stop_after_encoding = true;
   qb::portable::ScanDrivers(L"online", host);
   const auto& full = StepsToPageFile(L"online");
   EXPECT_THAT(host.steps, ElementsAreArray(full.begin(), full.begin() + 8));

@@ -107,11 +107,11 @@ class TranscriptHost : public qb::portable::ScanHost, public qb::portable::PageD
     qb::portable::PortablePageInputs inputs;
     inputs.email = L"ann@example.com";
     inputs.password = L"0CC175B9C0F1B6A831C399E269772661";
-    inputs.encodedDrivers = encodedResult;
-    inputs.hardwareSerial = [] { return std::wstring(L"00-1B-21-3A-4F-5C|WD-123"); };
-    inputs.newScanId = [] { return std::wstring(L"0000ABCD00120BCD0102030405060708"); };
-    inputs.setupApiLog = [] { return std::wstring(L"[Device Install]\r\n>>> ok"); };
-    inputs.processList = [] {
+    inputs.encoded_drivers = encodedResult;
+    inputs.hardware_serial = [] { return std::wstring(L"00-1B-21-3A-4F-5C|WD-123"); };
+    inputs.new_scan_id = [] { return std::wstring(L"0000ABCD00120BCD0102030405060708"); };
+    inputs.setup_api_log = [] { return std::wstring(L"[Device Install]\r\n>>> ok"); };
+    inputs.process_list = [] {
       return std::wstring(L"\r\n0,System Idle Process,,,,,0--VERSION--");
     };
     return qb::portable::BuildPortablePage(

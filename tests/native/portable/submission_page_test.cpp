@@ -380,20 +380,20 @@ TEST(PortablePageValues, SourcesAreAskedInTheTableOrderAndEncodedWhereTheTableSa
   qb::portable::PortablePageInputs in;
   in.email = L"me@example.com";
   in.password = L"secret";
-  in.encodedDrivers = L"RFJJVkVSUw==";
-  in.hardwareSerial = [&] {
+  in.encoded_drivers = L"RFJJVkVSUw==";
+  in.hardware_serial = [&] {
     calls.push_back(L"GetHWSerial");
     return std::wstring(L"HW");
   };
-  in.newScanId = [&] {
+  in.new_scan_id = [&] {
     calls.push_back(L"NewScanId");
     return std::wstring(L"ID");
   };
-  in.setupApiLog = [&] {
+  in.setup_api_log = [&] {
     calls.push_back(L"GetSetupApiLog");
     return std::wstring(L"LOG");
   };
-  in.processList = [&] {
+  in.process_list = [&] {
     calls.push_back(L"GetProcessList");
     return std::wstring(L"PROC");
   };

@@ -30,7 +30,7 @@ TEST(WaitSweep, TurnsOnlyWhenAnEndIsReached) {
     int value;
     const wchar_t* tag;
     int after;
-    const wchar_t* tagAfter;
+    const wchar_t* tag_after;
   } cases[] = {
       {90, L"5", 95, L"5"},     // one step short of the end: no turn yet
       {95, L"5", 100, L"-5"},   // reaches Max: turns
@@ -45,7 +45,7 @@ TEST(WaitSweep, TurnsOnlyWhenAnEndIsReached) {
   for (const auto& c : cases) {
     const SweepState after = SweepTick({c.value, c.tag}, 100);
     EXPECT_EQ(after.value, c.after) << c.value << " " << c.tag;
-    EXPECT_EQ(after.tag, c.tagAfter) << c.value << " " << c.tag;
+    EXPECT_EQ(after.tag, c.tag_after) << c.value << " " << c.tag;
   }
 }
 

@@ -31,8 +31,8 @@ constexpr int kMessageText = 0xFFFF;  // the message's static in a message box
 struct SeenBox {
   bool found = false;
   HWND owner = nullptr;
-  bool aboveWaitWindow = false;
-  bool buttonHitsTheBox = false;  // the window under the centre of the button is the box's
+  bool above_wait_window = false;
+  bool button_hits_the_box = false;  // the window under the centre of the button is the box's
   RECT rect{};
   std::string text;
 };
@@ -67,12 +67,12 @@ std::function<void()> InspectBox(const std::string& title, const HWND& waitWindo
     seen.owner = ::GetWindow(box, GW_OWNER);
     ::GetWindowRect(box, &seen.rect);
     seen.text = DialogItemText(box, kMessageText);
-    if (waitWindow) seen.aboveWaitWindow = IsAbove(box, waitWindow);
+    if (waitWindow) seen.above_wait_window = IsAbove(box, waitWindow);
     if (HWND button = FirstButton(box)) {
       RECT r{};
       ::GetWindowRect(button, &r);
       HWND hit = ::WindowFromPoint({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-      seen.buttonHitsTheBox = hit && ::GetAncestor(hit, GA_ROOT) == box;
+      seen.button_hits_the_box = hit && ::GetAncestor(hit, GA_ROOT) == box;
       Press(box, ::GetDlgCtrlID(button));
     }
   };
@@ -149,8 +149,8 @@ TEST_F(MainEditionBoxes, ABoxShownWhileTheWaitWindowIsUpLiesAboveIt) {
     }
     ASSERT_TRUE(seen.found) << c.what;
     EXPECT_EQ(seen.owner, wait) << c.what;
-    EXPECT_TRUE(seen.aboveWaitWindow) << c.what << ": the box lies under the wait window";
-    EXPECT_TRUE(seen.buttonHitsTheBox) << c.what << ": the wait window covers the button";
+    EXPECT_TRUE(seen.above_wait_window) << c.what << ": the box lies under the wait window";
+    EXPECT_TRUE(seen.button_hits_the_box) << c.what << ": the wait window covers the button";
     EXPECT_TRUE(::IsWindowVisible(wait)) << c.what;
     EXPECT_TRUE(::GetWindowLongPtrA(wait, GWL_EXSTYLE) & WS_EX_TOPMOST) << c.what;
     EXPECT_TRUE(IsAbove(wait, main_)) << c.what;
@@ -237,9 +237,9 @@ TEST_F(PortableEditionBoxes, ABoxShownWhileTheWaitWindowIsUpLiesAboveIt) {
       });
       ASSERT_TRUE(seen.found) << c.what;
       EXPECT_EQ(seen.owner, wait) << c.what << ", foreground elsewhere " << foregroundElsewhere;
-      EXPECT_TRUE(seen.aboveWaitWindow)
+      EXPECT_TRUE(seen.above_wait_window)
           << c.what << ", foreground elsewhere " << foregroundElsewhere;
-      EXPECT_TRUE(seen.buttonHitsTheBox)
+      EXPECT_TRUE(seen.button_hits_the_box)
           << c.what << ", foreground elsewhere " << foregroundElsewhere;
       EXPECT_TRUE(waitVisibleAfter) << c.what;
     }
@@ -292,7 +292,7 @@ TEST_F(PortableEditionBoxes, AMessageNamingALongPathStaysOnTheScreenWithEveryCha
   EXPECT_LE(seen.rect.bottom, area.bottom);
   EXPECT_EQ(WithoutLineBreaks(seen.text), "Run-time error '75':" + LongPath() +
                                                ": Access is denied.");
-  EXPECT_TRUE(seen.aboveWaitWindow);
+  EXPECT_TRUE(seen.above_wait_window);
 }
 
 }  // namespace

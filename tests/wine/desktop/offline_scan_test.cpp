@@ -33,21 +33,21 @@ class OfflineScan : public ::testing::Test {
  protected:
   void SetUp() override {
     char old[MAX_PATH] = {};
-    hadProfile_ = ::GetEnvironmentVariableA("USERPROFILE", old, MAX_PATH) > 0;
-    oldProfile_ = old;
+    had_profile_ = ::GetEnvironmentVariableA("USERPROFILE", old, MAX_PATH) > 0;
+    old_profile_ = old;
     ::SetEnvironmentVariableA("USERPROFILE", profile_.path().c_str());
     desktop_ = profile_ / "desktop";
     ::CreateDirectoryA(desktop_.c_str(), nullptr);
     ::DeleteFileA(TempPage().c_str());
   }
   void TearDown() override {
-    ::SetEnvironmentVariableA("USERPROFILE", hadProfile_ ? oldProfile_.c_str() : nullptr);
+    ::SetEnvironmentVariableA("USERPROFILE", had_profile_ ? old_profile_.c_str() : nullptr);
   }
 
   ScratchFolder profile_;
   std::string desktop_;
-  bool hadProfile_ = false;
-  std::string oldProfile_;
+  bool had_profile_ = false;
+  std::string old_profile_;
 };
 
 TEST_F(OfflineScan, AcceptedNameGetsTheTempPageByteForByteAndTheMessageFollows) {

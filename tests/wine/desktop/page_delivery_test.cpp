@@ -46,14 +46,14 @@ class OfflineDelivery : public ::testing::Test {
     ASSERT_TRUE(::CreateDirectoryA(desktop().c_str(), nullptr));
     ASSERT_TRUE(::CreateDirectoryA(temp().c_str(), nullptr));
   }
-  std::string profile() const { return root / "profile"; }
+  std::string profile() const { return root_ / "profile"; }
   std::string desktop() const { return profile() + "\\desktop"; }
-  std::string temp() const { return root / "temp"; }
+  std::string temp() const { return root_ / "temp"; }
   std::string tempPage() const { return temp() + "\\quillborne\\driver.html"; }
 
-  ScratchFolder root;
-  EnvironmentOverride tempVar{"TEMP", root / "temp"};
-  EnvironmentOverride profileVar{"USERPROFILE", root / "profile"};
+  ScratchFolder root_;
+  EnvironmentOverride temp_var_{"TEMP", root_ / "temp"};
+  EnvironmentOverride profile_var_{"USERPROFILE", root_ / "profile"};
 };
 
 // A page with the template's line breaks and a character outside ASCII.
@@ -61,7 +61,7 @@ const std::wstring kPage = L"<html>\r\n<p>caf\u00e9 [hw]</p>\r\n</html>\r\n";
 const std::string kPageBytes = "<html>\r\n<p>caf\xe9 [hw]</p>\r\n</html>\r\n\r\n";
 
 struct DriverSeen {
-  std::string dialogFolder, messageTitle, message;
+  std::string dialog_folder, message_title, message;
 };
 
 TEST_F(OfflineDelivery, SavedCopyEqualsTheTempPageAndTheMessageSaysWhatToDo) {
@@ -72,17 +72,17 @@ TEST_F(OfflineDelivery, SavedCopyEqualsTheTempPageAndTheMessageSaysWhatToDo) {
     qb::test::DialogDriver driver([&] {
       HWND dialog = WaitForDialog("Save File As...");
       if (!dialog) return;
-      seen.dialogFolder = qb::test::CurrentFolder(dialog);
+      seen.dialog_folder = qb::test::CurrentFolder(dialog);
       Press(dialog, IDOK);
       if (HWND box = WaitForDialog("Quillborne")) {
-        seen.messageTitle = qb::test::WindowText(box);
+        seen.message_title = qb::test::WindowText(box);
         seen.message = qb::test::StaticTexts(box);
         Press(box, IDOK);
       }
     });
     qb::portable::DeliverPage(L"offline", kPage, system);
   }
-  EXPECT_EQ(_stricmp(seen.dialogFolder.c_str(), desktop().c_str()), 0) << seen.dialogFolder;
+  EXPECT_EQ(_stricmp(seen.dialog_folder.c_str(), desktop().c_str()), 0) << seen.dialog_folder;
   EXPECT_EQ(ReadBytes(tempPage()), kPageBytes);
   EXPECT_THAT(Names(desktop()), ElementsAre("drivers.html"));
   EXPECT_EQ(ReadBytes(desktop() + "\\drivers.html"), ReadBytes(tempPage()));

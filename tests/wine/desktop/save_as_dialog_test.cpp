@@ -75,7 +75,7 @@ TEST(SaveAsDialog, RequestHoldsEveryFieldAsStated) {
 struct SeenByDialog {
   DWORD size = 0;
   DWORD flags = 0;
-  DWORD filterIndex = 0;
+  DWORD filter_index = 0;
 } g_seen;
 
 UINT_PTR CALLBACK RecordingHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -87,7 +87,7 @@ UINT_PTR CALLBACK RecordingHook(HWND dialog, UINT message, WPARAM wParam, LPARAM
 }
 
 struct DialogLook {
-  std::string title, fileName, filter, folder;
+  std::string title, file_name, filter, folder;
 };
 
 TEST(SaveAsDialog, CancelGivesEmptyTextAfterTheDialogShowedItsSettings) {
@@ -110,12 +110,12 @@ TEST(SaveAsDialog, CancelGivesEmptyTextAfterTheDialogShowedItsSettings) {
   }
   EXPECT_EQ(result, L"");
   EXPECT_EQ(look.title, kTitle);
-  EXPECT_EQ(look.fileName, "drivers");
+  EXPECT_EQ(look.file_name, "drivers");
   EXPECT_EQ(look.filter, "HTML (.html)");
   EXPECT_TRUE(SamePath(look.folder, folder.path())) << look.folder;
   EXPECT_EQ(g_seen.size, k64Bit ? 152u : 88u);
   EXPECT_EQ(g_seen.flags & 0x1088042Eu, 0x1088042Eu) << std::hex << g_seen.flags;
-  EXPECT_EQ(g_seen.filterIndex, 2u);
+  EXPECT_EQ(g_seen.filter_index, 2u);
 }
 
 // The short size (a library older than version 5) still shows the dialog; the other build's

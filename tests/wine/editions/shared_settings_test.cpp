@@ -17,17 +17,17 @@ class SharedSettings : public ::testing::Test {
   void SetUp() override {
     char temp[MAX_PATH] = {};
     ASSERT_GT(::GetTempPathA(MAX_PATH, temp), 0u);
-    appData_ = std::string(temp) + "qb-editions-" + std::to_string(::GetCurrentProcessId());
-    ASSERT_TRUE(::CreateDirectoryA(appData_.c_str(), nullptr));
-    ::SetEnvironmentVariableA("APPDATA", appData_.c_str());
+    app_data_ = std::string(temp) + "qb-editions-" + std::to_string(::GetCurrentProcessId());
+    ASSERT_TRUE(::CreateDirectoryA(app_data_.c_str(), nullptr));
+    ::SetEnvironmentVariableA("APPDATA", app_data_.c_str());
   }
   void TearDown() override {
-    const std::string folder = appData_ + "\\quillborne";
+    const std::string folder = app_data_ + "\\quillborne";
     ::DeleteFileA((folder + "\\info.txt").c_str());
     ::RemoveDirectoryA(folder.c_str());
-    ::RemoveDirectoryA(appData_.c_str());
+    ::RemoveDirectoryA(app_data_.c_str());
   }
-  std::string appData_;
+  std::string app_data_;
 };
 
 TEST_F(SharedSettings, MainReadsThePortableAccount) {

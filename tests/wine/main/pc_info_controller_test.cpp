@@ -63,7 +63,7 @@ TEST_F(PCInfo, GathersTheFactsOfThisComputer) {
   // Each fact starts empty and takes the value of its source.
   const struct {
     std::string qb::main::ComputerFacts::*fact;
-    const char* className;
+    const char* class_name;
     const char* property;
   } sources[] = {
       {&qb::main::ComputerFacts::ComputerName, "Win32_ComputerSystem", "Name"},
@@ -79,9 +79,9 @@ TEST_F(PCInfo, GathersTheFactsOfThisComputer) {
   };
   for (const auto& source : sources) {
     const WmiAnswer answer =
-        ReadWmi(L"root\\cimv2", Wide(source.className).c_str(), Wide(source.property).c_str());
+        ReadWmi(L"root\\cimv2", Wide(source.class_name).c_str(), Wide(source.property).c_str());
     EXPECT_EQ(facts.*source.fact, ExpectedResult(answer, "", false))
-        << source.className << "." << source.property << ": " << Describe(answer);
+        << source.class_name << "." << source.property << ": " << Describe(answer);
   }
   // The computer and its system are always there: the comparisons above are not all empty.
   EXPECT_FALSE(ReadWmi(L"root\\cimv2", L"Win32_OperatingSystem", L"Caption").values.empty());
@@ -135,8 +135,8 @@ TEST_F(PCInfo, LastInstanceWins) {
 // has no MS_SystemInformation instances and lacks some properties of the others).
 TEST_F(PCInfo, ResultFollowsWhatWmiHolds) {
   const struct {
-    bool rootWmi;
-    const char* className;
+    bool root_wmi;
+    const char* class_name;
     const char* property;
   } queries[] = {
       {false, "Win32_ComputerSystem", "NoSuchProperty"},
@@ -155,16 +155,16 @@ TEST_F(PCInfo, ResultFollowsWhatWmiHolds) {
   };
   bool sawFailure = false, sawNoInstance = false, sawValue = false;
   for (const auto& query : queries) {
-    const WmiAnswer answer = ReadWmi(query.rootWmi ? L"root\\WMI" : L"root\\cimv2",
-                                     Wide(query.className).c_str(), Wide(query.property).c_str());
+    const WmiAnswer answer = ReadWmi(query.root_wmi ? L"root\\WMI" : L"root\\cimv2",
+                                     Wide(query.class_name).c_str(), Wide(query.property).c_str());
     std::string result = "previous";
-    if (query.rootWmi) {
-      EXPECT_NO_THROW(qb::main::GetWMIValue("", query.className, query.property, result));
+    if (query.root_wmi) {
+      EXPECT_NO_THROW(qb::main::GetWMIValue("", query.class_name, query.property, result));
     } else {
-      EXPECT_NO_THROW(qb::main::GetCIMV2Value("", query.className, query.property, result));
+      EXPECT_NO_THROW(qb::main::GetCIMV2Value("", query.class_name, query.property, result));
     }
-    EXPECT_EQ(result, ExpectedResult(answer, "previous", query.rootWmi))
-        << (query.rootWmi ? "root\\WMI " : "root\\cimv2 ") << query.className << "."
+    EXPECT_EQ(result, ExpectedResult(answer, "previous", query.root_wmi))
+        << (query.root_wmi ? "root\\WMI " : "root\\cimv2 ") << query.class_name << "."
         << query.property << ": " << Describe(answer);
     sawFailure |= answer.failed;
     sawNoInstance |= !answer.failed && answer.values.empty();

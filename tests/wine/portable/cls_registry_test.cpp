@@ -16,20 +16,20 @@ class Registry : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path = std::string("Software\\QuillborneTest\\") + info->name();
-    ::RegDeleteTreeA(HKEY_CURRENT_USER, path.c_str());
-    ASSERT_EQ(::RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                                nullptr, &key, nullptr),
+    path_ = std::string("Software\\QuillborneTest\\") + info->name();
+    ::RegDeleteTreeA(HKEY_CURRENT_USER, path_.c_str());
+    ASSERT_EQ(::RegCreateKeyExA(HKEY_CURRENT_USER, path_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                nullptr, &key_, nullptr),
               ERROR_SUCCESS);
   }
   void TearDown() override {
-    if (key) ::RegCloseKey(key);
-    ::RegDeleteTreeA(HKEY_CURRENT_USER, path.c_str());
+    if (key_) ::RegCloseKey(key_);
+    ::RegDeleteTreeA(HKEY_CURRENT_USER, path_.c_str());
     ::RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\QuillborneTest");  // only when empty
   }
 
   void Set(const char* name, DWORD type, const void* data, DWORD size) {
-    ASSERT_EQ(::RegSetValueExA(key, name, 0, type, static_cast<const BYTE*>(data), size),
+    ASSERT_EQ(::RegSetValueExA(key_, name, 0, type, static_cast<const BYTE*>(data), size),
               ERROR_SUCCESS);
   }
   void SetText(const char* name, DWORD type, const std::string& text) {
@@ -38,12 +38,12 @@ class Registry : public ::testing::Test {
   qb::portable::RegistryValue Load(const std::wstring& item,
                                    const qb::portable::RegistryValue& fallback,
                                    const std::wstring& root = L"HKEY_CURRENT_USER") {
-    return registry.LoadValue(std::wstring(path.begin(), path.end()), item, fallback, root);
+    return registry_.LoadValue(std::wstring(path_.begin(), path_.end()), item, fallback, root);
   }
 
-  std::string path;
-  HKEY key = nullptr;
-  qb::portable::clsRegistry registry;
+  std::string path_;
+  HKEY key_ = nullptr;
+  qb::portable::clsRegistry registry_;
 };
 
 const qb::portable::RegistryValue kDefault = std::wstring(L"<default>");
@@ -91,7 +91,7 @@ TEST_F(Registry, TheDefaultComesBackAsGiven) {
        {qb::portable::RegistryValue(), kDefault, qb::portable::RegistryValue(std::uint32_t(7)),
         qb::portable::RegistryValue(Bytes{9})})
     EXPECT_EQ(Load(L"missing value", fallback), fallback);
-  EXPECT_EQ(registry.LoadValue(L"Software\\QuillborneTest\\no such key", L"x", kDefault,
+  EXPECT_EQ(registry_.LoadValue(L"Software\\QuillborneTest\\no such key", L"x", kDefault,
                                L"HKEY_CURRENT_USER"),
             kDefault);
 }

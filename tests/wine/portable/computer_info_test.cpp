@@ -146,16 +146,16 @@ TEST(ComputerFallbacks, IsWow64OnlyFor32BitProcessesOn64BitWindows) {
 class Monikers : public ::testing::Test {
  protected:
   qb::win::ComApartment com_;
-  qb::portable::SystemWmiMonikers wmi;
+  qb::portable::SystemWmiMonikers wmi_;
 };
 
 TEST_F(Monikers, UnknownNamespaceCannotBeBound) {
-  EXPECT_EQ(wmi.Open(L"winmgmts:\\\\.\\root\\NoSuchNamespace"), nullptr);
-  EXPECT_EQ(wmi.Open(L"no-such-moniker:"), nullptr);
+  EXPECT_EQ(wmi_.Open(L"winmgmts:\\\\.\\root\\NoSuchNamespace"), nullptr);
+  EXPECT_EQ(wmi_.Open(L"no-such-moniker:"), nullptr);
 }
 
 TEST_F(Monikers, ValuesComeAsNullTextOrList) {
-  auto services = wmi.Open(L"winmgmts:\\\\.\\root\\cimv2");
+  auto services = wmi_.Open(L"winmgmts:\\\\.\\root\\cimv2");
   ASSERT_NE(services, nullptr);
   auto systems = services->ExecQuery(L"SELECT * FROM Win32_ComputerSystem",
                                      qb::portable::kWmiDefaultQueryFlags);
@@ -196,7 +196,7 @@ TEST_F(Monikers, ValuesComeAsNullTextOrList) {
 }
 
 TEST_F(Monikers, NullValueIsNull) {
-  auto services = wmi.Open(L"winmgmts:\\\\.\\root\\cimv2");
+  auto services = wmi_.Open(L"winmgmts:\\\\.\\root\\cimv2");
   ASSERT_NE(services, nullptr);
   auto products = services->ExecQuery(L"SELECT * FROM Win32_ComputerSystemProduct",
                                       qb::portable::kWmiForwardOnlyFlags);
@@ -213,7 +213,7 @@ TEST_F(Monikers, NullValueIsNull) {
 }
 
 TEST_F(Monikers, QueryOfAnUnknownClassIsNoResult) {
-  auto services = wmi.Open(L"winmgmts:\\\\.\\root\\cimv2");
+  auto services = wmi_.Open(L"winmgmts:\\\\.\\root\\cimv2");
   ASSERT_NE(services, nullptr);
   const auto result =
       services->ExecQuery(L"SELECT * FROM NoSuchClass", qb::portable::kWmiDefaultQueryFlags);

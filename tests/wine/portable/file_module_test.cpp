@@ -22,21 +22,21 @@ class FileModule : public ::testing::Test {
  protected:
   void SetUp() override {
     char saved[MAX_PATH] = {};
-    hadAppData = ::GetEnvironmentVariableA("APPDATA", saved, MAX_PATH) > 0;
-    savedAppData = saved;
-    ::SetEnvironmentVariableA("APPDATA", appData.path().c_str());
+    had_app_data_ = ::GetEnvironmentVariableA("APPDATA", saved, MAX_PATH) > 0;
+    saved_app_data_ = saved;
+    ::SetEnvironmentVariableA("APPDATA", app_data_.path().c_str());
   }
   void TearDown() override {
-    ::SetEnvironmentVariableA("APPDATA", hadAppData ? savedAppData.c_str() : nullptr);
+    ::SetEnvironmentVariableA("APPDATA", had_app_data_ ? saved_app_data_.c_str() : nullptr);
   }
 
-  std::string Folder() const { return appData.path() + "\\quillborne\\"; }
+  std::string Folder() const { return app_data_.path() + "\\quillborne\\"; }
   std::string LogPath() const { return Folder() + "log.txt"; }
   std::string SettingsPath() const { return Folder() + "info.txt"; }
 
-  ScratchFolder appData;
-  bool hadAppData = false;
-  std::string savedAppData;
+  ScratchFolder app_data_;
+  bool had_app_data_ = false;
+  std::string saved_app_data_;
 };
 
 std::string Ansi(const std::wstring& text) { return std::string(text.begin(), text.end()); }
@@ -57,7 +57,7 @@ TEST_F(FileModule, AppDataFolderIsCreatedAndEndsWithABackslash) {
 }
 
 TEST_F(FileModule, AppDataFolderWithAMissingParentIsNotCreated) {
-  const std::string deeper = appData / "missing";
+  const std::string deeper = app_data_ / "missing";
   ::SetEnvironmentVariableA("APPDATA", deeper.c_str());
   EXPECT_EQ(qb::portable::GetAppDataFolder(), Wide(deeper + "\\quillborne\\"));
   EXPECT_FALSE(qb::test::Exists(deeper));
@@ -156,7 +156,7 @@ TEST_F(FileModule, UnwritableLogRaisesWithThePathAndKeepsTheOldFile) {
 }
 
 TEST_F(FileModule, WriteTextFileAppendsOrReplaces) {
-  const std::string path = appData / "page.html";
+  const std::string path = app_data_ / "page.html";
   qb::portable::WriteTextFile(Wide(path), L"one", true);  // created when missing
   qb::portable::WriteTextFile(Wide(path), L"two", true);
   EXPECT_EQ(ReadBytes(path), "one\r\ntwo\r\n");
@@ -164,30 +164,30 @@ TEST_F(FileModule, WriteTextFileAppendsOrReplaces) {
   EXPECT_EQ(ReadBytes(path), "\r\n");
   qb::portable::WriteTextFile(Wide(path), L"three", false);
   EXPECT_EQ(ReadBytes(path), "three\r\n");
-  EXPECT_EQ(qb::test::Names(appData.path()), std::vector<std::string>{"page.html"});
+  EXPECT_EQ(qb::test::Names(app_data_.path()), std::vector<std::string>{"page.html"});
 }
 
 TEST_F(FileModule, WriteTextFileWritesAnsiBytes) {
   if (::GetACP() != 1252) GTEST_SKIP() << "ANSI code page " << ::GetACP();
-  const std::string path = appData / "page.html";
+  const std::string path = app_data_ / "page.html";
   qb::portable::WriteTextFile(Wide(path), L"caf\u00e9 \u20ac", false);
   EXPECT_EQ(ReadBytes(path), "caf\xE9 \x80\r\n");
 }
 
 TEST_F(FileModule, WriteTextFileIntoAMissingFolderRaises) {
-  const std::string path = appData / "missing\\page.html";
+  const std::string path = app_data_ / "missing\\page.html";
   for (bool append : {true, false})
     ExpectWriteError([&] { qb::portable::WriteTextFile(Wide(path), L"x", append); }, path);
-  EXPECT_FALSE(qb::test::Exists(appData / "missing"));
+  EXPECT_FALSE(qb::test::Exists(app_data_ / "missing"));
 }
 
 TEST_F(FileModule, PathExists) {
-  qb::test::WriteBytes(appData / "a.txt", "x");
-  EXPECT_TRUE(qb::portable::PathExists(Wide(appData / "a.txt")));
-  EXPECT_TRUE(qb::portable::PathExists(Wide(appData.path())));
-  EXPECT_FALSE(qb::portable::PathExists(Wide(appData.path() + "\\")));
-  EXPECT_FALSE(qb::portable::PathExists(Wide(appData / "b.txt")));
-  EXPECT_FALSE(qb::portable::PathExists(Wide(appData / "missing\\a.txt")));
+  qb::test::WriteBytes(app_data_ / "a.txt", "x");
+  EXPECT_TRUE(qb::portable::PathExists(Wide(app_data_ / "a.txt")));
+  EXPECT_TRUE(qb::portable::PathExists(Wide(app_data_.path())));
+  EXPECT_FALSE(qb::portable::PathExists(Wide(app_data_.path() + "\\")));
+  EXPECT_FALSE(qb::portable::PathExists(Wide(app_data_ / "b.txt")));
+  EXPECT_FALSE(qb::portable::PathExists(Wide(app_data_ / "missing\\a.txt")));
   EXPECT_FALSE(qb::portable::PathExists(L""));
 }
 
@@ -214,7 +214,7 @@ TEST_F(FileModule, SettingsAreSharedWithTheMainEdition) {
 }
 
 TEST_F(FileModule, RefusedSettingsWriteRaisesWithThePath) {
-  ::SetEnvironmentVariableA("APPDATA", (appData / "missing").c_str());
+  ::SetEnvironmentVariableA("APPDATA", (app_data_ / "missing").c_str());
   try {
     qb::portable::WriteSetting(L"email", L"a@b.c");
     ADD_FAILURE() << "no error";

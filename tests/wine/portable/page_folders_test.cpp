@@ -24,13 +24,13 @@ class TempVariable : public ::testing::Test {
   }
   void TearDown() override { ::SetEnvironmentVariableA("TEMP", saved_.c_str()); }
 
-  ScratchFolder scratch;
+  ScratchFolder scratch_;
   std::string saved_;
 };
 
 TEST_F(TempVariable, OutputFolderIsMadeUnderTempAndEndsWithABackslash) {
-  ::SetEnvironmentVariableA("TEMP", scratch.path().c_str());
-  const std::string folder = scratch / "quillborne\\";
+  ::SetEnvironmentVariableA("TEMP", scratch_.path().c_str());
+  const std::string folder = scratch_ / "quillborne\\";
   EXPECT_FALSE(qb::test::Exists(folder));
   EXPECT_EQ(qb::portable::GetOutputFolder(), Wide(folder));
   EXPECT_TRUE(::GetFileAttributesA(folder.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
@@ -38,7 +38,7 @@ TEST_F(TempVariable, OutputFolderIsMadeUnderTempAndEndsWithABackslash) {
 }
 
 TEST_F(TempVariable, OutputFolderUnderAMissingTempIsNotMadeAndNoErrorRaised) {
-  const std::string missing = scratch / "missing";
+  const std::string missing = scratch_ / "missing";
   ::SetEnvironmentVariableA("TEMP", missing.c_str());
   EXPECT_EQ(qb::portable::GetTempDir(), Wide(missing + "\\quillborne\\"));
   EXPECT_FALSE(qb::test::Exists(missing));

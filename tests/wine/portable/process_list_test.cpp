@@ -159,7 +159,7 @@ TEST(ProcessListSystem, EveryRecordHasTheLayout) {
     EXPECT_TRUE(!id.empty() && std::all_of(id.begin(), id.end(), ::iswdigit)) << record;
     ++records;
   }
-  EXPECT_EQ(progress.doEvents, records + 1);
+  EXPECT_EQ(progress.do_events, records + 1);
 }
 
 // Two running copies of the portable program: one record each, with the same path, MD5, size

@@ -12,13 +12,13 @@ class TraceRecorder : public qb::portable::ScanProgress {
   void SetStatus(const std::wstring& text) override { statuses.push_back(text); }
   void WriteLog(const std::wstring& message) override { logs.push_back(message); }
   void AppendTrace(const std::wstring& line) override { trace.push_back(line); }
-  void DoEvents() override { ++doEvents; }
+  void DoEvents() override { ++do_events; }
   bool StopRequested() const override { return false; }
 
   std::vector<std::wstring> statuses;
   std::vector<std::wstring> logs;
   std::vector<std::wstring> trace;
-  int doEvents = 0;
+  int do_events = 0;
 };
 
 }  // namespace qb::portable::test

@@ -66,8 +66,8 @@ TEST(ProgressBarDraw, StartsWithTheDocumentedDefaults) {
   EXPECT_FALSE(bar.ShowText());
   EXPECT_EQ(bar.TextAlignX(), 1);
   EXPECT_EQ(bar.TextAlignY(), 1);
-  EXPECT_EQ(bar.Font().Name, L"Tahoma");
-  EXPECT_EQ(bar.Font().Size, 8.0);
+  EXPECT_EQ(bar.Font().name, L"Tahoma");
+  EXPECT_EQ(bar.Font().size, 8.0);
   EXPECT_EQ(bar.ForeColor(), 0);
   EXPECT_EQ(bar.BarForeColor(), 0xFFFFFF);
   EXPECT_EQ(bar.BackColor(), -1);

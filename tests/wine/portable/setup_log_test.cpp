@@ -34,30 +34,30 @@ class OpenForWriting {
 class SetupLogCapture : public ::testing::Test {
  protected:
   void SetUp() override {
-    Save("SystemRoot", systemRoot_);
+    Save("SystemRoot", system_root_);
     Save("windir", windir_);
-    ::SetEnvironmentVariableA("SYSTEMROOT", system.path().c_str());
-    ::SetEnvironmentVariableA("WINDIR", windows.path().c_str());
-    ::CreateDirectoryA((system / "inf").c_str(), nullptr);
+    ::SetEnvironmentVariableA("SYSTEMROOT", system_.path().c_str());
+    ::SetEnvironmentVariableA("WINDIR", windows_.path().c_str());
+    ::CreateDirectoryA((system_ / "inf").c_str(), nullptr);
   }
   void TearDown() override {
-    ::SetEnvironmentVariableA("SystemRoot", systemRoot_.c_str());
+    ::SetEnvironmentVariableA("SystemRoot", system_root_.c_str());
     ::SetEnvironmentVariableA("windir", windir_.c_str());
   }
 
-  std::string DeviceLog() const { return system / "inf\\setupapi.dev.log"; }
-  std::string ApplicationLog() const { return system / "inf\\setupapi.app.log"; }
-  std::string LegacyLog() const { return windows / "setupapi.log"; }
+  std::string DeviceLog() const { return system_ / "inf\\setupapi.dev.log"; }
+  std::string ApplicationLog() const { return system_ / "inf\\setupapi.app.log"; }
+  std::string LegacyLog() const { return windows_ / "setupapi.log"; }
 
-  ScratchFolder system;
-  ScratchFolder windows;
+  ScratchFolder system_;
+  ScratchFolder windows_;
 
  private:
   static void Save(const char* name, std::string& value) {
     char buffer[MAX_PATH] = {};
     value.assign(buffer, ::GetEnvironmentVariableA(name, buffer, MAX_PATH));
   }
-  std::string systemRoot_;
+  std::string system_root_;
   std::string windir_;
 };
 
