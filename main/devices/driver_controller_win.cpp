@@ -124,28 +124,29 @@ DriverController::DriverController() : api_(AcquireDeviceApi()) {
     const DWORD error = ::GetLastError();
     throw win::SystemError(error, "SetupDiGetClassDevsA");
   }
-  device_info_set_ = set;
+  FDeviceInfoSet = set;
 }
 
 DriverController::~DriverController() {
-  api_->DestroyDeviceInfoList(static_cast<HDEVINFO>(device_info_set_));
+  api_->DestroyDeviceInfoList(FDeviceInfoSet);
 }
 
 void DriverController::EnumerateDrivers() {
-  drivers_.clear();
-  const HDEVINFO set = static_cast<HDEVINFO>(device_info_set_);
-  SP_DEVINFO_DATA device = {};
-  device.cbSize = sizeof device;  // 28 bytes in 32-bit builds, 32 in 64-bit ones
+  FDrivers.clear();
+  FDeviceInfoData = {};
+  FDeviceInfoData.cbSize = sizeof FDeviceInfoData;  // 28 bytes in 32-bit builds, 32 in 64-bit ones
   std::vector<TDriverRecord> found;
-  for (DWORD index = 0; api_->EnumDeviceInfo(set, index, &device); ++index) {
+  for (DWORD index = 0; api_->EnumDeviceInfo(FDeviceInfoSet, index, &FDeviceInfoData); ++index) {
     // Preset: some systems report success without writing either output.
     ULONG status = 0;
     ULONG problem = 0;
-    if (api_->GetDevNodeStatus(&status, &problem, device.DevInst, 0) != CR_SUCCESS) continue;
-    TDriverRecord record = ReadRecord(DeviceReader(*api_, set, device), problem);
+    if (api_->GetDevNodeStatus(&status, &problem, FDeviceInfoData.DevInst, 0) != CR_SUCCESS)
+      continue;
+    const DeviceReader device(*api_, FDeviceInfoSet, FDeviceInfoData);
+    TDriverRecord record = ReadRecord(device, problem);
     if (IsListedDevice(record)) found.push_back(std::move(record));
   }
-  drivers_ = std::move(found);
+  FDrivers = std::move(found);
 }
 
 }  // namespace qb::main

@@ -1,4 +1,7 @@
 #pragma once
+#include <windows.h>
+#include <setupapi.h>
+
 #include <memory>
 #include <vector>
 
@@ -19,12 +22,13 @@ class DriverController {
 
   // Empties the list and fills it afresh from the set, in enumeration order.
   void EnumerateDrivers();
-  const std::vector<TDriverRecord>& Drivers() const { return drivers_; }
+  const std::vector<TDriverRecord>& Drivers() const { return FDrivers; }
 
  private:
   std::shared_ptr<const DeviceApi> api_;  // counted binding; freed with the last controller
-  void* device_info_set_ = nullptr;            // HDEVINFO, closed by the destructor
-  std::vector<TDriverRecord> drivers_;
+  HDEVINFO FDeviceInfoSet = nullptr;      // closed by the destructor
+  SP_DEVINFO_DATA FDeviceInfoData{};      // reused for every device of an enumeration
+  std::vector<TDriverRecord> FDrivers;
 };
 
 }  // namespace qb::main
