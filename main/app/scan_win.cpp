@@ -1,5 +1,4 @@
 // The scan run by a click on the scan picture: report, payloads, page, delivery.
-#include <stdexcept>
 
 #include "main/app/driver_report.h"
 #include "main/app/folder_browser_win.h"
@@ -14,6 +13,7 @@
 #include "main/support/file_digest_win.h"
 #include "main/support/pc1.h"
 #include "main/support/process_inventory_win.h"
+#include "shared/error.h"
 
 namespace qb::main {
 namespace {
@@ -35,7 +35,7 @@ std::string TForm1::BuildDriverReport() {
 void TForm1::DoScan() {
   // Without the services (start-up failed) there is nothing to take an inventory of.
   if (!driver_controller_ || !pc_info_controller_)
-    throw std::runtime_error("The device inventory is not available");
+    throw Error("The device inventory is not available");
 
   const std::string templ = TemplateText();
   const std::string report = BuildDriverReport();

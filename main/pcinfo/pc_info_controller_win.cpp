@@ -2,10 +2,9 @@
 
 #include <windows.h>
 
-#include <stdexcept>
-
 #include "main/pcinfo/pc_info_collect.h"
 #include "main/pcinfo/pc_info_wmi_win.h"
+#include "shared/error.h"
 
 namespace qb::main {
 namespace {
@@ -31,7 +30,7 @@ void PCInfoController::CollectInformation() {
 bool IsWow64Using(IsWow64ProcessFunction isWow64Process) {
   if (!isWow64Process) return false;
   int wow64 = FALSE;
-  if (!isWow64Process(::GetCurrentProcess(), &wow64)) throw std::runtime_error("Invalid handle");
+  if (!isWow64Process(::GetCurrentProcess(), &wow64)) throw Error("Invalid handle");
   return wow64 != FALSE;
 }
 

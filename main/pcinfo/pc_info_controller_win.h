@@ -18,7 +18,7 @@ class PCInfoController {
 };
 
 // Whether this process runs under the 32-bit emulation of 64-bit Windows.
-// Throws std::runtime_error("Invalid handle") when the query fails.
+// Throws Error("Invalid handle") when the query fails.
 bool IsWow64();
 
 // The shape of kernel32's IsWow64Process (BOOL WINAPI (HANDLE, PBOOL)).

@@ -1,7 +1,8 @@
 #pragma once
 // The portable edition's error: a number, the routine that raised it and a description.
-#include <stdexcept>
 #include <string>
+
+#include "shared/error.h"
 
 namespace qb::portable {
 
@@ -9,9 +10,9 @@ namespace qb::portable {
 constexpr long kErrInvalidArgument = 5;  // "Invalid procedure call or argument"
 constexpr long kErrOutOfMemory = 7;      // "Out of memory"
 
-struct VbError : std::runtime_error {
+struct VbError : qb::Error {
   VbError(long number, std::wstring source, std::wstring description)
-      : std::runtime_error(Narrow(source) + ": " + Narrow(description)),
+      : qb::Error(Narrow(source) + ": " + Narrow(description)),
         number(number),
         source(std::move(source)),
         description(std::move(description)) {}
