@@ -8,8 +8,8 @@
 
 namespace {
 
-std::vector<qb::TDriverRecord> Devices(int count) {
-  std::vector<qb::TDriverRecord> devices(count);
+std::vector<qb::main::TDriverRecord> Devices(int count) {
+  std::vector<qb::main::TDriverRecord> devices(count);
   for (int i = 0; i < count; ++i) {
     auto& d = devices[i];
     d.Name = "Standard SATA AHCI Controller " + std::to_string(i);
@@ -29,7 +29,7 @@ std::vector<qb::TDriverRecord> Devices(int count) {
 }
 
 void BM_DriverReport(benchmark::State& state) {
-  qb::ComputerFacts facts;
+  qb::main::ComputerFacts facts;
   facts.Bios = "ALASKA - 1072009";
   facts.ComputerName = "DESKTOP-1";
   facts.OperatingSystem = "Microsoft Windows 10 Pro";
@@ -38,7 +38,7 @@ void BM_DriverReport(benchmark::State& state) {
   const auto digest = [](const std::string&) { return std::string(32, 'A'); };
   std::size_t bytes = 0;
   for (auto _ : state) {
-    const std::string text = qb::BuildDriverReportText(facts, devices, "C:\\Windows", digest);
+    const std::string text = qb::main::BuildDriverReportText(facts, devices, "C:\\Windows", digest);
     bytes += text.size();
     benchmark::DoNotOptimize(text.data());
   }

@@ -15,11 +15,11 @@ namespace {
 
 // `count` present devices, device i with a name, class, driver key, two hardware IDs,
 // three compatible IDs, every driver value, and problem 28 on every third device.
-class GeneratedDevices : public qbp::DeviceSource {
+class GeneratedDevices : public qb::portable::DeviceSource {
  public:
   explicit GeneratedDevices(std::uint32_t count) : count_(count) {}
 
-  std::unique_ptr<qbp::DeviceList> OpenPresentDevices() override {
+  std::unique_ptr<qb::portable::DeviceList> OpenPresentDevices() override {
     return std::make_unique<List>(count_);
   }
 
@@ -39,7 +39,7 @@ class GeneratedDevices : public qbp::DeviceSource {
   }
 
  private:
-  class List : public qbp::DeviceList {
+  class List : public qb::portable::DeviceList {
    public:
     explicit List(std::uint32_t count) : count_(count) {}
 
@@ -48,34 +48,41 @@ class GeneratedDevices : public qbp::DeviceSource {
       return index < count_;
     }
 
-    qbp::PropertyReply ReadProperty(std::uint32_t code, std::uint32_t bufferSize) override {
-      qbp::PropertyReply reply;
+    qb::portable::PropertyReply ReadProperty(std::uint32_t code,
+                                             std::uint32_t bufferSize) override {
+      qb::portable::PropertyReply reply;
       const std::string n = std::to_string(index_);
       std::string data;
-      reply.type = qbp::kRegSz;
+      reply.type = qb::portable::kRegSz;
       switch (code) {
-        case qbp::kPropertyClassGuid: data = "{4d36e96a-e325-11ce-bfc1-08002be10318}"; break;
-        case qbp::kPropertyFriendlyName: data = "Standard SATA AHCI Controller " + n; break;
-        case qbp::kPropertyDriver: data = "{4d36e96a-e325-11ce-bfc1-08002be10318}\\" + n; break;
-        case qbp::kPropertyClass: data = "hdc"; break;
-        case qbp::kPropertyHardwareId:
-          reply.type = qbp::kRegMultiSz;
+        case qb::portable::kPropertyClassGuid:
+          data = "{4d36e96a-e325-11ce-bfc1-08002be10318}";
+          break;
+        case qb::portable::kPropertyFriendlyName:
+          data = "Standard SATA AHCI Controller " + n;
+          break;
+        case qb::portable::kPropertyDriver:
+          data = "{4d36e96a-e325-11ce-bfc1-08002be10318}\\" + n;
+          break;
+        case qb::portable::kPropertyClass: data = "hdc"; break;
+        case qb::portable::kPropertyHardwareId:
+          reply.type = qb::portable::kRegMultiSz;
           data = "PCI\\VEN_8086&DEV_A102&SUBSYS_86941043&REV_31&INST_" + n +
                  std::string(1, '\0') + "PCI\\VEN_8086&DEV_A102" + std::string(1, '\0');
           break;
-        case qbp::kPropertyCompatibleIds:
-          reply.type = qbp::kRegMultiSz;
+        case qb::portable::kPropertyCompatibleIds:
+          reply.type = qb::portable::kRegMultiSz;
           data = std::string("PCI\\VEN_8086&CC_010601\0PCI\\VEN_8086&CC_0106\0PCI\\CC_010601\0", 59);
           break;
         default:
           reply.type = 0;
-          reply.lastError = qbp::kErrorInvalidData;
+          reply.last_error = qb::portable::kErrorInvalidData;
           return reply;
       }
       data.push_back('\0');
-      reply.requiredSize = static_cast<std::uint32_t>(data.size());
+      reply.required_size = static_cast<std::uint32_t>(data.size());
       if (bufferSize < data.size()) {
-        reply.lastError = qbp::kErrorInsufficientBuffer;
+        reply.last_error = qb::portable::kErrorInsufficientBuffer;
         return reply;
       }
       reply.succeeded = true;
@@ -83,8 +90,8 @@ class GeneratedDevices : public qbp::DeviceSource {
       return reply;
     }
 
-    qbp::NodeStatus QueryNodeStatus() override {
-      qbp::NodeStatus node;
+    qb::portable::NodeStatus QueryNodeStatus() override {
+      qb::portable::NodeStatus node;
       node.problem = index_ % 3 ? 0 : 28;
       return node;
     }
@@ -98,7 +105,7 @@ class GeneratedDevices : public qbp::DeviceSource {
 };
 
 // Keeps the trace as the box holds it; log and status lines are counted only.
-class TraceText : public qbp::ScanProgress {
+class TraceText : public qb::portable::ScanProgress {
  public:
   void SetStatus(const std::wstring&) override { ++statuses; }
   void WriteLog(const std::wstring&) override { ++logs; }
@@ -125,7 +132,7 @@ void BM_PortableDeviceReport(benchmark::State& state) {
   std::size_t bytes = 0;
   for (auto _ : state) {
     TraceText trace;
-    qbp::DeviceManagerApi api(source, trace, [](const std::wstring&) {});
+    qb::portable::DeviceManagerApi api(source, trace, [](const std::wstring&) {});
     const std::wstring report = api.GetDriverReport();
     if (report.empty()) state.SkipWithError("empty report");
     bytes += report.size() * sizeof(wchar_t) + trace.text.size() * sizeof(char16_t);

@@ -56,41 +56,41 @@ struct Tally {
 };
 
 struct Profile {
-  Tally setupApi{"setup API"}, registry{"registry"}, status{"status label"}, log{"debug log"},
+  Tally setup_api{"setup API"}, registry{"registry"}, status{"status label"}, log{"debug log"},
       trace{"trace box"}, messages{"pending messages"};
   long devices = 0;
 };
 
 // The system's device list, timed.
-class TimedList final : public qbp::DeviceList {
+class TimedList final : public qb::portable::DeviceList {
  public:
-  TimedList(std::unique_ptr<qbp::DeviceList> list, Profile& profile)
+  TimedList(std::unique_ptr<qb::portable::DeviceList> list, Profile& profile)
       : list_(std::move(list)), profile_(profile) {}
   ~TimedList() override {
-    profile_.setupApi.Time([&] { list_.reset(); return 0; });
+    profile_.setup_api.Time([&] { list_.reset(); return 0; });
   }
   bool SelectDevice(std::uint32_t index) override {
-    const bool selected = profile_.setupApi.Time([&] { return list_->SelectDevice(index); });
+    const bool selected = profile_.setup_api.Time([&] { return list_->SelectDevice(index); });
     if (selected) ++profile_.devices;
     return selected;
   }
-  qbp::PropertyReply ReadProperty(std::uint32_t code, std::uint32_t size) override {
-    return profile_.setupApi.Time([&] { return list_->ReadProperty(code, size); });
+  qb::portable::PropertyReply ReadProperty(std::uint32_t code, std::uint32_t size) override {
+    return profile_.setup_api.Time([&] { return list_->ReadProperty(code, size); });
   }
-  qbp::NodeStatus QueryNodeStatus() override {
-    return profile_.setupApi.Time([&] { return list_->QueryNodeStatus(); });
+  qb::portable::NodeStatus QueryNodeStatus() override {
+    return profile_.setup_api.Time([&] { return list_->QueryNodeStatus(); });
   }
 
  private:
-  std::unique_ptr<qbp::DeviceList> list_;
+  std::unique_ptr<qb::portable::DeviceList> list_;
   Profile& profile_;
 };
 
-class TimedSource final : public qbp::DeviceSource {
+class TimedSource final : public qb::portable::DeviceSource {
  public:
   explicit TimedSource(Profile& profile) : profile_(profile) {}
-  std::unique_ptr<qbp::DeviceList> OpenPresentDevices() override {
-    auto list = profile_.setupApi.Time([&] { return system_.OpenPresentDevices(); });
+  std::unique_ptr<qb::portable::DeviceList> OpenPresentDevices() override {
+    auto list = profile_.setup_api.Time([&] { return system_.OpenPresentDevices(); });
     if (!list) return nullptr;
     return std::make_unique<TimedList>(std::move(list), profile_);
   }
@@ -102,20 +102,20 @@ class TimedSource final : public qbp::DeviceSource {
   }
 
  private:
-  qbp::SystemDeviceSource system_;
+  qb::portable::SystemDeviceSource system_;
   Profile& profile_;
 };
 
 // The scan's progress over the real windows and log, timed.
-class TimedProgress final : public qbp::ScanProgress {
+class TimedProgress final : public qb::portable::ScanProgress {
  public:
-  TimedProgress(Profile& profile, qbp::frmWait& wait, HWND box, bool buffered)
+  TimedProgress(Profile& profile, qb::portable::frmWait& wait, HWND box, bool buffered)
       : profile_(profile), wait_(wait), box_(box), buffered_(buffered) {}
   void SetStatus(const std::wstring& text) override {
     profile_.status.Time([&] { wait_.SetStatus(text); return 0; });
   }
   void WriteLog(const std::wstring& message) override {
-    profile_.log.Time([&] { qbp::WriteLog(message); return 0; });
+    profile_.log.Time([&] { qb::portable::WriteLog(message); return 0; });
   }
   // The trace box's part and the pending messages' part of AppendTrace, apart.
   void AppendTrace(const std::wstring& line) override {
@@ -123,7 +123,7 @@ class TimedProgress final : public qbp::ScanProgress {
     DoEvents();
   }
   void DoEvents() override {
-    profile_.messages.Time([] { qbp::ProcessPendingMessages(); return 0; });
+    profile_.messages.Time([] { qb::portable::ProcessPendingMessages(); return 0; });
   }
   bool StopRequested() const override { return false; }
 
@@ -151,7 +151,7 @@ class TimedProgress final : public qbp::ScanProgress {
 
  private:
   Profile& profile_;
-  qbp::frmWait& wait_;
+  qb::portable::frmWait& wait_;
   HWND box_;
   bool buffered_;
   std::string waiting_;
@@ -167,7 +167,7 @@ void PrintProfile(const Profile& p, double wall, double handOver) {
   const double devices = p.devices > 0 ? static_cast<double>(p.devices) : 1.0;
   std::printf("%-18s %10s %9s %12s\n", "step", "ms", "calls", "ms/device");
   double counted = 0;
-  for (const Tally* t : {&p.setupApi, &p.registry, &p.status, &p.log, &p.trace, &p.messages}) {
+  for (const Tally* t : {&p.setup_api, &p.registry, &p.status, &p.log, &p.trace, &p.messages}) {
     std::printf("%-18s %10.1f %9ld %12.3f\n", t->name, t->ms, t->calls, t->ms / devices);
     counted += t->ms;
   }
@@ -185,7 +185,7 @@ int main(int argc, char** argv) {
   const bool buffered = argc < 2 || std::strcmp(argv[1], "direct") != 0;
   const int rounds = argc > 2 ? std::atoi(argv[2]) : 1;
   HINSTANCE instance = ::GetModuleHandleA(nullptr);
-  qb::win::GdiObject font = qbp::MakeFormFont("MS Sans Serif", 8.25);
+  qb::win::GdiObject font = qb::portable::MakeFormFont("MS Sans Serif", 8.25);
   // A shown form with the trace box beyond its client area, as on the main form.
   Window form(::CreateWindowExA(0, "STATIC", "scan profile", WS_OVERLAPPED | WS_VISIBLE, 0, 0,
                                 400, 280, nullptr, nullptr, instance, nullptr));
@@ -200,14 +200,14 @@ int main(int argc, char** argv) {
     Profile profile;
     double wall = 0, handOver = 0;
     std::wstring report;
-    qbp::frmWait* waitWindow = nullptr;
-    qbp::frmWait wait(
+    qb::portable::frmWait* waitWindow = nullptr;
+    qb::portable::frmWait wait(
         instance, form.get(),
         [&](const std::wstring&) {
           TimedProgress progress(profile, *waitWindow, box, buffered);
           TimedSource source(profile);
           const double start = Now();
-          report = qbp::DeviceManagerApi(source, progress, [](const std::wstring&) {})
+          report = qb::portable::DeviceManagerApi(source, progress, [](const std::wstring&) {})
                        .GetDriverReport();
           wall = Now() - start;
           const double before = Now();

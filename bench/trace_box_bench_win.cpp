@@ -74,7 +74,7 @@ struct TraceForm {
 
 void TimeAppends(const char* kind, std::size_t length, HFONT font) {
   TraceForm trace(font);
-  qbp::TraceBox box(trace.box);
+  qb::portable::TraceBox box(trace.box);
   const std::wstring line = L"sDriverVersion: " + Value(kind, length);
   const double append = Milliseconds([&] { box.AppendTrace(line); });
   const double next = Milliseconds([&] { box.AppendTrace(L"sDriverDate: 6-21-2006"); });
@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) lengths.push_back(std::strtoul(argv[i], nullptr, 10));
   if (lengths.empty()) lengths = {5000, 20000, 40000, 70000};
   const char* kinds[] = {"digits-dots", "digits-dashes", "letters"};
-  qb::win::GdiObject font = qbp::MakeFormFont("MS Sans Serif", 8.25);
+  qb::win::GdiObject font = qb::portable::MakeFormFont("MS Sans Serif", 8.25);
 
   std::printf("AppendTrace into the trace box, milliseconds\n");
   std::printf("%-14s %7s %12s %12s %12s %12s\n", "value", "length", "value line", "next line",

@@ -35,17 +35,19 @@ std::wstring Upper(const std::string& hex) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   FuzzedDataProvider data(bytes, size);
   const int kind = data.ConsumeIntegralInRange<int>(0, 2);
-  const qbp::AnsiEncoder toAnsi = [kind](const std::wstring& text) { return ToAnsi(text, kind); };
+  const qb::portable::AnsiEncoder toAnsi = [kind](const std::wstring& text) {
+    return ToAnsi(text, kind);
+  };
   // Typed texts around the kept length come often.
-  std::wstring typed = fuzzing::WideText(data, 40);
+  std::wstring typed = qb::fuzz::WideText(data, 40);
   if (data.ConsumeBool()) typed.resize(32, L'0');
 
-  const std::wstring stored = qbp::PasswordToStore(typed, toAnsi);
+  const std::wstring stored = qb::portable::PasswordToStore(typed, toAnsi);
   FUZZ_CHECK(stored.size() == 32);
   if (typed.size() == 32)
     FUZZ_CHECK(stored == typed);
   else
     FUZZ_CHECK(stored == Upper(qb::Md5Hex(toAnsi(typed))));
-  FUZZ_CHECK(qbp::PasswordToStore(stored, toAnsi) == stored);
+  FUZZ_CHECK(qb::portable::PasswordToStore(stored, toAnsi) == stored);
   return 0;
 }

@@ -45,22 +45,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   std::vector<std::uint8_t> decoded;
 
   if (kind == 0) {
-    const std::wstring text = fuzzing::WideText(data, 4096);
+    const std::wstring text = qb::fuzz::WideText(data, 4096);
     std::vector<std::uint8_t> stated;
     for (wchar_t unit : text) stated.push_back(unit <= 255 ? static_cast<std::uint8_t>(unit) : '?');
-    FUZZ_CHECK(qbp::TextToBytes(text) == stated);
-    FUZZ_CHECK(DecodeBase64(qbp::EncodeTextBase64(text), decoded));
+    FUZZ_CHECK(qb::portable::TextToBytes(text) == stated);
+    FUZZ_CHECK(DecodeBase64(qb::portable::EncodeTextBase64(text), decoded));
     FUZZ_CHECK(decoded == stated);
   } else if (kind == 1) {
     const std::vector<std::uint8_t> ansi = data.ConsumeRemainingBytes<std::uint8_t>();
-    FUZZ_CHECK(DecodeBase64(qbp::EncodeByteArrayBase64(ansi), decoded));
+    FUZZ_CHECK(DecodeBase64(qb::portable::EncodeByteArrayBase64(ansi), decoded));
     FUZZ_CHECK(decoded == ansi);
-    FUZZ_CHECK(qbp::TextToBytes(qbp::BytesToText(ansi)) == ansi);
+    FUZZ_CHECK(qb::portable::TextToBytes(qb::portable::BytesToText(ansi)) == ansi);
   } else {
     // A count of any value: negative encodes nothing, beyond the array is cut to it.
     const auto count = data.ConsumeIntegral<std::int32_t>();
     const std::vector<std::uint8_t> ansi = data.ConsumeRemainingBytes<std::uint8_t>();
-    FUZZ_CHECK(DecodeBase64(qbp::EncodeBytesBase64(ansi, count), decoded));
+    FUZZ_CHECK(DecodeBase64(qb::portable::EncodeBytesBase64(ansi, count), decoded));
     const std::size_t taken = count <= 0 ? 0 : std::min<std::size_t>(count, ansi.size());
     FUZZ_CHECK(decoded == std::vector<std::uint8_t>(ansi.begin(), ansi.begin() + taken));
   }

@@ -11,9 +11,9 @@
 
 namespace {
 
-using namespace qbp::pcinfo_testing;
+using namespace qb::portable::test::pcinfo;
 
-class Fallbacks : public qbp::ComputerFallbacks {
+class Fallbacks : public qb::portable::ComputerFallbacks {
  public:
   std::wstring LocalComputerName() const override { return name; }
   std::wstring WindowsProductName() const override { return product; }
@@ -27,12 +27,12 @@ class Fallbacks : public qbp::ComputerFallbacks {
 bool brokenText = false;
 
 std::wstring AnyText(FuzzedDataProvider& data, std::size_t maxUnits) {
-  std::wstring text = fuzzing::WideText(data, maxUnits);
+  std::wstring text = qb::fuzz::WideText(data, maxUnits);
   brokenText = brokenText || text.find_first_of(L"\r\n") != std::wstring::npos;
   return text;
 }
 
-qbp::WmiValue AnyValue(FuzzedDataProvider& data) {
+qb::portable::WmiValue AnyValue(FuzzedDataProvider& data) {
   switch (data.ConsumeIntegralInRange<int>(0, 2)) {
     case 0: return std::monostate{};
     case 1: return AnyText(data, 16);
@@ -77,7 +77,7 @@ void CheckPortableBlock(FuzzedDataProvider& data) {
   FakeWmi wmi(namespaces, journal);
   RecordingProgress progress(journal, data.ConsumeIntegralInRange<int>(0, 12));
 
-  const std::wstring block = qbp::GetComputerInfo(wmi, fallbacks, progress);
+  const std::wstring block = qb::portable::GetComputerInfo(wmi, fallbacks, progress);
   if (progress.StopRequested()) FUZZ_CHECK(block.empty());
   if (block.empty()) return;
   FUZZ_CHECK(block.compare(0, 2, L"\r\n") == 0);
@@ -109,24 +109,24 @@ void CheckPortableBlock(FuzzedDataProvider& data) {
 }
 
 void CheckMainModel(FuzzedDataProvider& data) {
-  std::map<std::string, qb::testing::FakeAnswer> answers;
+  std::map<std::string, qb::main::test::FakeAnswer> answers;
   for (const char* key : {"cimv2:Win32_ComputerSystem.Model", "wmi:MS_SystemInformation.SystemProductName",
                           "wmi:MS_SystemInformation.SystemFamily", "wmi:MS_SystemInformation.SystemVersion",
                           "wmi:MS_SystemInformation.SystemSKU", "cimv2:Win32_ComputerSystemProduct.Name",
                           "cimv2:Win32_ComputerSystemProduct.SKUNumber"}) {
     if (data.ConsumeIntegralInRange<int>(0, 7) == 0) {
-      answers[key] = qb::testing::Failure();
+      answers[key] = qb::main::test::Failure();
       continue;
     }
     std::vector<std::optional<std::string>> instances(data.ConsumeIntegralInRange<std::size_t>(0, 2));
     for (auto& instance : instances)
-      if (data.ConsumeBool()) instance = fuzzing::Bytes(data, 16);
-    answers[key] = qb::testing::Values(instances);
+      if (data.ConsumeBool()) instance = qb::fuzz::Bytes(data, 16);
+    answers[key] = qb::main::test::Values(instances);
   }
-  const qb::testing::FakeWmi wmi(answers);
+  const qb::main::test::FakeWmi wmi(answers);
   std::string model;
   wmi.Cimv2Value("Win32_ComputerSystem", "Model", model);
-  const std::string composed = qb::ComposeModel(wmi);
+  const std::string composed = qb::main::ComposeModel(wmi);
   FUZZ_CHECK(composed.compare(0, model.size(), model) == 0);
   if (composed.size() > model.size()) {
     FUZZ_CHECK(composed.compare(model.size(), 2, " (") == 0 && composed.back() == ')');

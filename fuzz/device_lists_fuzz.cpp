@@ -15,7 +15,7 @@ void CheckMainList(const std::string& bytes) {
   const std::unique_ptr<char[]> buffer(new char[bytes.size() ? bytes.size() : 1]);
   std::memcpy(buffer.get(), bytes.data(), bytes.size());
 
-  const std::string first = qb::TextUpToZero(buffer.get(), bytes.size());
+  const std::string first = qb::main::TextUpToZero(buffer.get(), bytes.size());
   FUZZ_CHECK(first == bytes.substr(0, bytes.find('\0')));
 
   std::string expected;
@@ -25,27 +25,27 @@ void CheckMainList(const std::string& bytes) {
     expected += (at == 0 ? "" : ", ") + bytes.substr(at, end - at);
     at = end + 1;
   }
-  FUZZ_CHECK(qb::JoinMultiSz(buffer.get(), bytes.size()) == expected);
+  FUZZ_CHECK(qb::main::JoinMultiSz(buffer.get(), bytes.size()) == expected);
 
-  if (const auto guid = qb::ParseRegistryGuid(bytes)) {
+  if (const auto guid = qb::main::ParseRegistryGuid(bytes)) {
     FUZZ_CHECK(bytes.size() == 38);
   }
 }
 
 void CheckPortableList(const std::wstring& multiString) {
-  const std::wstring list = qbp::ListForm(multiString);
+  const std::wstring list = qb::portable::ListForm(multiString);
   FUZZ_CHECK(list.size() == multiString.size());
   for (std::size_t i = 0; i < list.size(); ++i)
     FUZZ_CHECK(list[i] == (multiString[i] == L'\0' ? L',' : multiString[i]));
 
-  const std::wstring id = qbp::DeviceIdFromList(list);
+  const std::wstring id = qb::portable::DeviceIdFromList(list);
   const std::size_t comma = list.find(L',');
   if (comma == std::wstring::npos) {
     FUZZ_CHECK(id.empty());
   } else {
     FUZZ_CHECK(id.size() == comma + 1 && list.compare(0, id.size(), id) == 0);
   }
-  const std::wstring trimmed = qbp::TrimBlanks(multiString);
+  const std::wstring trimmed = qb::portable::TrimBlanks(multiString);
   FUZZ_CHECK(trimmed.empty() || (trimmed.front() != L' ' && trimmed.back() != L' '));
   FUZZ_CHECK(multiString.find(trimmed) != std::wstring::npos);
 }
@@ -57,6 +57,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   if (data.ConsumeBool())
     CheckMainList(data.ConsumeRemainingBytesAsString());
   else
-    CheckPortableList(fuzzing::WideText(data, 2048));
+    CheckPortableList(qb::fuzz::WideText(data, 2048));
   return 0;
 }

@@ -17,7 +17,7 @@
     }                                                                                   \
   } while (0)
 
-namespace fuzzing {
+namespace qb::fuzz {
 
 // Up to maxUnits UTF-16 code units, two bytes each (lone surrogates and NULs included).
 inline std::wstring WideText(FuzzedDataProvider& data, std::size_t maxUnits) {
@@ -60,4 +60,4 @@ std::vector<Text> Split(const Text& text, const typename Text::value_type* separ
   return parts;
 }
 
-}  // namespace fuzzing
+}  // namespace qb::fuzz

@@ -6,13 +6,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   FuzzedDataProvider data(bytes, size);
-  const std::wstring date = fuzzing::WideText(data, 16);
-  const std::wstring time = fuzzing::WideText(data, 16);
-  const std::wstring message = fuzzing::WideText(data, 256);
+  const std::wstring date = qb::fuzz::WideText(data, 16);
+  const std::wstring time = qb::fuzz::WideText(data, 16);
+  const std::wstring message = qb::fuzz::WideText(data, 256);
 
-  const std::wstring when = qbp::GeneralDateText(date, time);
+  const std::wstring when = qb::portable::GeneralDateText(date, time);
   FUZZ_CHECK(when == date + L" " + time);
-  const std::wstring entry = qbp::LogEntryText(when, message);
+  const std::wstring entry = qb::portable::LogEntryText(when, message);
   FUZZ_CHECK(entry.size() == 2 + when.size() + 2 + message.size());
   FUZZ_CHECK(entry.compare(0, 2, L"\r\n") == 0);
   FUZZ_CHECK(entry.compare(2, when.size(), when) == 0);
@@ -20,11 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   FUZZ_CHECK(entry.compare(4 + when.size(), message.size(), message) == 0);
 
   // Sizes anywhere, and near the limit where the rule turns.
-  const std::uint64_t logSize = data.ConsumeBool()
-                                    ? qbp::kLogSizeLimit - 3 + data.ConsumeIntegralInRange<int>(0, 6)
-                                    : data.ConsumeIntegral<std::uint64_t>();
-  FUZZ_CHECK(!qbp::LogRestarts(false, logSize));
-  FUZZ_CHECK(qbp::LogRestarts(true, logSize) == (logSize > 1048576));
+  const std::uint64_t logSize =
+      data.ConsumeBool() ? qb::portable::kLogSizeLimit - 3 + data.ConsumeIntegralInRange<int>(0, 6)
+                         : data.ConsumeIntegral<std::uint64_t>();
+  FUZZ_CHECK(!qb::portable::LogRestarts(false, logSize));
+  FUZZ_CHECK(qb::portable::LogRestarts(true, logSize) == (logSize > 1048576));
 
   return 0;
 }

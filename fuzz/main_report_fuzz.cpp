@@ -16,26 +16,26 @@ bool Blank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   FuzzedDataProvider data(bytes, size);
-  qb::ComputerFacts facts;
+  qb::main::ComputerFacts facts;
   std::string* const values[] = {&facts.Bios, &facts.ComputerName, &facts.OperatingSystem,
                                  &facts.OSVersion, &facts.MaxProcessMemorySize,
                                  &facts.OSArchitecture, &facts.IdentifyingNumber,
                                  &facts.CSProductVersion, &facts.Model, &facts.Manufacturer};
-  for (std::string* value : values) *value = fuzzing::Bytes(data, 40);
-  std::vector<qb::TDriverRecord> drivers(data.ConsumeIntegralInRange<std::size_t>(0, 4));
+  for (std::string* value : values) *value = qb::fuzz::Bytes(data, 40);
+  std::vector<qb::main::TDriverRecord> drivers(data.ConsumeIntegralInRange<std::size_t>(0, 4));
   std::vector<std::string> digests;
   for (auto& r : drivers) {
     for (std::string* field : {&r.Name, &r.DriverVersion, &r.ProviderName, &r.DriverDate,
                                &r.DeviceInstanceID, &r.Driver, &r.ClassName, &r.InfPath,
                                &r.HardwareIDs, &r.CompatibleIDs, &r.MatchingDeviceID})
-      *field = fuzzing::Bytes(data, 24);
+      *field = qb::fuzz::Bytes(data, 24);
     r.ProblemCode = data.ConsumeIntegral<std::uint32_t>();
     digests.push_back(data.ConsumeBool() ? std::string(32, 'A') : std::string());
   }
-  const std::string systemRoot = fuzzing::Bytes(data, 16);
+  const std::string systemRoot = qb::fuzz::Bytes(data, 16);
 
   std::size_t asked = 0;
-  const std::string text = qb::BuildDriverReportText(
+  const std::string text = qb::main::BuildDriverReportText(
       facts, drivers, systemRoot, [&](const std::string& path) {
         FUZZ_CHECK(asked < drivers.size());
         FUZZ_CHECK(path == systemRoot + "\\inf\\" + drivers[asked].InfPath);
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
                            std::to_string(r.ProblemCode), digests[n]};
     std::size_t at = full.size();
     for (std::size_t i = 0; i < fields.size(); ++i) full += (i ? "[;]" : "") + fields[i];
-    fuzzing::ExpectFields(full, at, fields, std::string("[;]"));
+    qb::fuzz::ExpectFields(full, at, fields, std::string("[;]"));
   }
   // Nothing is cut from the front but the opening CR LF ("bios=" is no blank).
   FUZZ_CHECK(text.compare(0, 5, "bios=") == 0);
@@ -78,8 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
                                  &r.HardwareIDs, &r.CompatibleIDs, &r.MatchingDeviceID})
       plain = plain && f->find_first_of("\r\n[;]") == std::string::npos;
   if (plain) {
-    FUZZ_CHECK(fuzzing::Count(text, "\r\n") == 9 + drivers.size());
-    FUZZ_CHECK(fuzzing::Count(text, "[;]") == 12 * drivers.size());
+    FUZZ_CHECK(qb::fuzz::Count(text, "\r\n") == 9 + drivers.size());
+    FUZZ_CHECK(qb::fuzz::Count(text, "[;]") == 12 * drivers.size());
   }
   return 0;
 }

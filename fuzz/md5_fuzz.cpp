@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   FUZZ_CHECK(qb::Md5Hex(message) == qb::DigestHex(expected));
 
   qb::Md5 running;
-  qbp::MD5 portable;
+  qb::portable::MD5 portable;
   std::size_t at = 0;
   for (std::size_t cut : cuts) {
     const std::size_t take = std::min(cut, message.size() - at);
@@ -37,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   portable.MD5Final();
   const std::string hex = qb::DigestHex(expected);
   FUZZ_CHECK(portable.GetValues() == std::wstring(hex.begin(), hex.end()));
-  FUZZ_CHECK(qbp::MD5().DigestStrToHexStr(message) == std::wstring(hex.begin(), hex.end()));
+  FUZZ_CHECK(qb::portable::MD5().DigestStrToHexStr(message) ==
+             std::wstring(hex.begin(), hex.end()));
   return 0;
 }

@@ -11,7 +11,7 @@
 #include "fuzz_support.h"
 #include "shared/page_engine.h"
 
-namespace fuzzing {
+namespace qb::fuzz {
 
 template <typename Char>
 Char Lower(Char c) {
@@ -117,12 +117,12 @@ void CheckEngineFill(FuzzedDataProvider& data, MakeText text) {
       templ += (toggled >> (i % 8)) & 1 ? ToggleBit5(name[i]) : name[i];
     templ += Char(']');
   }
-  std::vector<qb::page::Placeholder<Char>> placeholders;
+  std::vector<qb::Placeholder<Char>> placeholders;
   for (std::size_t i = 0; i < count; ++i) placeholders.push_back({names[i], values[i]});
-  const String page = qb::page::FillPlaceholders<Char>(
+  const String page = qb::FillPlaceholders<Char>(
       templ, placeholders,
-      ignoreCase ? qb::page::NameCase::kIgnoreAsciiCase : qb::page::NameCase::kExact);
+      ignoreCase ? qb::NameCase::kIgnoreAsciiCase : qb::NameCase::kExact);
   CheckFilledPage(templ, page, bracketed, values, ignoreCase);
 }
 
-}  // namespace fuzzing
+}  // namespace qb::fuzz

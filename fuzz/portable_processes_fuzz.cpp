@@ -19,17 +19,17 @@ namespace {
 struct Planned {
   bool opens = true;
   std::optional<std::uint32_t> modules;
-  std::optional<std::uint64_t> workingSet;
-  std::optional<std::wstring> baseName;
-  std::optional<std::wstring> fileName;
+  std::optional<std::uint64_t> working_set;
+  std::optional<std::wstring> base_name;
+  std::optional<std::wstring> file_name;
   std::optional<std::uint64_t> length;
   std::optional<std::wstring> md5;  // nullopt: hashing raises
-  std::wstring versionText;
+  std::wstring version_text;
 };
 
 std::optional<std::wstring> MaybeText(FuzzedDataProvider& data, std::size_t maxUnits) {
   if (data.ConsumeIntegralInRange<int>(0, 5) == 0) return std::nullopt;
-  std::wstring text = fuzzing::WideText(data, maxUnits);
+  std::wstring text = qb::fuzz::WideText(data, maxUnits);
   if (data.ConsumeIntegralInRange<int>(0, 3) == 0) text.insert(0, L"\\??\\");
   return text;
 }
@@ -38,44 +38,44 @@ Planned AnyProcess(FuzzedDataProvider& data) {
   Planned p;
   p.opens = data.ConsumeIntegralInRange<int>(0, 7) != 0;
   if (data.ConsumeIntegralInRange<int>(0, 7) != 0) p.modules = data.ConsumeIntegral<std::uint32_t>();
-  if (data.ConsumeBool()) p.workingSet = data.ConsumeIntegral<std::uint64_t>();
-  p.baseName = MaybeText(data, 12);
-  p.fileName = MaybeText(data, 20);
+  if (data.ConsumeBool()) p.working_set = data.ConsumeIntegral<std::uint64_t>();
+  p.base_name = MaybeText(data, 12);
+  p.file_name = MaybeText(data, 20);
   if (data.ConsumeBool()) p.length = data.ConsumeIntegral<std::uint64_t>();
   p.md5 = MaybeText(data, 34);
-  p.versionText = fuzzing::WideText(data, 24);
+  p.version_text = qb::fuzz::WideText(data, 24);
   return p;
 }
 
-class FakeOpened : public qbp::OpenedProcess {
+class FakeOpened : public qb::portable::OpenedProcess {
  public:
   explicit FakeOpened(const Planned& p) : p_(p) {}
   std::optional<std::uint32_t> ListModules() override { return p_.modules; }
-  std::optional<std::uint64_t> WorkingSetSize() override { return p_.workingSet; }
-  std::optional<std::wstring> FirstModuleBaseName() override { return p_.baseName; }
-  std::optional<std::wstring> FirstModuleFileName() override { return p_.fileName; }
+  std::optional<std::uint64_t> WorkingSetSize() override { return p_.working_set; }
+  std::optional<std::wstring> FirstModuleBaseName() override { return p_.base_name; }
+  std::optional<std::wstring> FirstModuleFileName() override { return p_.file_name; }
 
  private:
   const Planned& p_;
 };
 
 // Answers for the process opened last: the list reads a process, then its program file.
-class FakeSystem : public qbp::ProcessSource, public qbp::ProgramFiles {
+class FakeSystem : public qb::portable::ProcessSource, public qb::portable::ProgramFiles {
  public:
   std::optional<std::vector<std::uint32_t>> ids;
   std::map<std::uint32_t, Planned> processes;
   std::vector<bool> privilege;
-  std::size_t capacityAsked = 0;
+  std::size_t capacity_asked = 0;
 
   bool SetDebugPrivilege(bool enable) override {
     privilege.push_back(enable);
     return true;
   }
   std::optional<std::vector<std::uint32_t>> ProcessIds(std::size_t capacity) override {
-    capacityAsked = capacity;
+    capacity_asked = capacity;
     return ids;  // may hold more than asked for
   }
-  std::unique_ptr<qbp::OpenedProcess> Open(std::uint32_t id) override {
+  std::unique_ptr<qb::portable::OpenedProcess> Open(std::uint32_t id) override {
     current_ = &processes.at(id);
     if (!current_->opens) return nullptr;
     return std::make_unique<FakeOpened>(*current_);
@@ -86,12 +86,13 @@ class FakeSystem : public qbp::ProcessSource, public qbp::ProgramFiles {
   }
   std::wstring FileMD5(const std::wstring& path) override {
     CheckNamesFile(path);
-    if (!current_->md5) throw qbp::VbError(53, L"basMD5 - GetFileMD5HashCode", L"File not found");
+    if (!current_->md5)
+      throw qb::portable::VbError(53, L"basMD5 - GetFileMD5HashCode", L"File not found");
     return *current_->md5;
   }
   std::wstring VersionText(const std::wstring& path) override {
     CheckNamesFile(path);
-    return current_->versionText;
+    return current_->version_text;
   }
 
  private:
@@ -104,7 +105,7 @@ class FakeSystem : public qbp::ProcessSource, public qbp::ProgramFiles {
 
 // Counts the trace lines that open a process's reading (59 "=" and the identifier) and checks
 // they name the listed identifiers in order.
-class Progress : public qbp::ScanProgress {
+class Progress : public qb::portable::ScanProgress {
  public:
   explicit Progress(const std::vector<std::uint32_t>& expected) : expected_(expected) {}
   std::size_t openers = 0;
@@ -163,8 +164,8 @@ void CheckRecord(std::wstring_view view, std::uint32_t id, const Planned& p) {
     FUZZ_CHECK(name.empty() && memory.empty() && path.empty() && modules.empty());
   } else {
     FUZZ_CHECK(modules == std::to_wstring(*p.modules));
-    FUZZ_CHECK(memory == (p.workingSet ? std::to_wstring(*p.workingSet) : L""));
-    FUZZ_CHECK(p.baseName.value_or(L"unknown").find(name) != std::wstring::npos);
+    FUZZ_CHECK(memory == (p.working_set ? std::to_wstring(*p.working_set) : L""));
+    FUZZ_CHECK(p.base_name.value_or(L"unknown").find(name) != std::wstring::npos);
   }
   if (path.empty() || path == L"unknown") {
     FUZZ_CHECK(size == L"0" && md5.empty() && version.empty());
@@ -172,7 +173,7 @@ void CheckRecord(std::wstring_view view, std::uint32_t id, const Planned& p) {
   }
   FUZZ_CHECK(size == (p.length ? std::to_wstring(*p.length) : L"0"));
   FUZZ_CHECK(md5 == p.md5.value_or(L""));  // a failed hash leaves it empty, the list goes on
-  FUZZ_CHECK(version == (md5.empty() ? L"" : p.versionText));
+  FUZZ_CHECK(version == (md5.empty() ? L"" : p.version_text));
 }
 
 std::vector<std::wstring_view> Records(std::wstring_view text) {
@@ -191,8 +192,8 @@ bool BringsSeparator(const Planned& p) {
   const auto has = [](const std::optional<std::wstring>& text, const wchar_t* separators) {
     return text && text->find_first_of(separators) != std::wstring::npos;
   };
-  return has(p.baseName, L",\r\n") || has(p.fileName, L",\r\n") || has(p.md5, L",\r\n") ||
-         has(p.versionText, L"\r\n");
+  return has(p.base_name, L",\r\n") || has(p.file_name, L",\r\n") || has(p.md5, L",\r\n") ||
+         has(p.version_text, L"\r\n");
 }
 
 }  // namespace
@@ -219,17 +220,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     system.ids = ids;
   }
   const std::vector<std::uint32_t> asked = system.ids.value_or(std::vector<std::uint32_t>());
-  const std::size_t listed = std::min(asked.size(), qbp::kMaxListedProcesses);
+  const std::size_t listed = std::min(asked.size(), qb::portable::kMaxListedProcesses);
   Progress progress(asked);
 
-  const std::wstring text = qbp::GetProcessList(system, system, progress);
+  const std::wstring text = qb::portable::GetProcessList(system, system, progress);
 
-  FUZZ_CHECK(system.capacityAsked == qbp::kMaxListedProcesses);
+  FUZZ_CHECK(system.capacity_asked == qb::portable::kMaxListedProcesses);
   FUZZ_CHECK(system.privilege == std::vector<bool>({true, false}));
   // Each process read is traced once, in order; none past the buffer.
   FUZZ_CHECK(progress.openers == listed);
 
-  FUZZ_CHECK(fuzzing::Count(text, L"--VERSION--") >= listed);
+  FUZZ_CHECK(qb::fuzz::Count(text, L"--VERSION--") >= listed);
   bool separatorsInValues = false;
   for (std::size_t i = 0; i < listed; ++i)
     separatorsInValues = separatorsInValues || BringsSeparator(system.processes.at(asked[i]));

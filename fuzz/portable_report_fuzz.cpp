@@ -11,40 +11,40 @@
 
 namespace {
 
-using qbp_devices_test::RecordingProgress;
+using qb::portable::test::devices::RecordingProgress;
 
 // Every driver key holds the same values, whatever its name.
-class FakeDeviceSource : public qbp_devices_test::FakeDeviceSource {
+class FakeDeviceSource : public qb::portable::test::devices::FakeDeviceSource {
  public:
   std::wstring ReadMachineValue(const std::wstring&, const std::wstring& valueName) override {
-    const auto found = driverValues.find(valueName);
-    return found == driverValues.end() ? std::wstring() : found->second;
+    const auto found = driver_values.find(valueName);
+    return found == driver_values.end() ? std::wstring() : found->second;
   }
-  std::map<std::wstring, std::wstring> driverValues;
+  std::map<std::wstring, std::wstring> driver_values;
 };
 
 void CheckRecord(FuzzedDataProvider& data) {
-  qbp::DeviceFields d;
-  for (std::wstring* f : {&d.name, &d.driverVersion, &d.provider, &d.driverDate, &d.deviceId,
-                          &d.driverKey, &d.className, &d.infName, &d.hardwareIds,
-                          &d.compatibleIds, &d.matchingDeviceId})
-    *f = fuzzing::WideText(data, 24);
+  qb::portable::DeviceFields d;
+  for (std::wstring* f : {&d.name, &d.driver_version, &d.provider, &d.driver_date, &d.device_id,
+                          &d.driver_key, &d.class_name, &d.inf_name, &d.hardware_ids,
+                          &d.compatible_ids, &d.matching_device_id})
+    *f = qb::fuzz::WideText(data, 24);
   d.problem = data.ConsumeIntegral<std::int64_t>();
   const auto number = data.ConsumeIntegral<std::uint64_t>();
-  const std::wstring before = fuzzing::WideText(data, 8);
+  const std::wstring before = qb::fuzz::WideText(data, 8);
 
   std::wstring report = before;
-  qbp::AppendReportRecord(report, number, d);
+  qb::portable::AppendReportRecord(report, number, d);
   std::size_t at = 0;
-  fuzzing::ExpectAt(report, at, before);
-  fuzzing::ExpectAt(report, at, L"\r\ndriver_" + std::to_wstring(number) + L"=");
+  qb::fuzz::ExpectAt(report, at, before);
+  qb::fuzz::ExpectAt(report, at, L"\r\ndriver_" + std::to_wstring(number) + L"=");
   const std::vector<std::wstring> fields = {
-      d.name, d.driverVersion, d.provider, d.driverDate, qbp::TrimBlanks(d.deviceId),
-      qbp::TrimBlanks(d.deviceId + L"\\" + d.driverKey), d.className, d.infName,
-      d.hardwareIds, d.compatibleIds, d.matchingDeviceId, std::to_wstring(d.problem)};
-  fuzzing::ExpectFields(report, at, fields, std::wstring(L"[;]"));
+      d.name, d.driver_version, d.provider, d.driver_date, qb::portable::TrimBlanks(d.device_id),
+      qb::portable::TrimBlanks(d.device_id + L"\\" + d.driver_key), d.class_name, d.inf_name,
+      d.hardware_ids, d.compatible_ids, d.matching_device_id, std::to_wstring(d.problem)};
+  qb::fuzz::ExpectFields(report, at, fields, std::wstring(L"[;]"));
   FUZZ_CHECK(at == report.size());
-  FUZZ_CHECK(qbp::DeviceTraceLines(d).size() == 10);
+  FUZZ_CHECK(qb::portable::DeviceTraceLines(d).size() == 10);
 }
 
 void CheckWholeReport(FuzzedDataProvider& data) {
@@ -52,46 +52,47 @@ void CheckWholeReport(FuzzedDataProvider& data) {
   source.devices.resize(data.ConsumeIntegralInRange<std::size_t>(0, 3));
   bool plain = true;
   for (auto& device : source.devices) {
-    for (std::uint32_t code : {qbp::kPropertyDeviceDesc, qbp::kPropertyHardwareId,
-                               qbp::kPropertyCompatibleIds, qbp::kPropertyClass,
-                               qbp::kPropertyClassGuid, qbp::kPropertyDriver,
-                               qbp::kPropertyFriendlyName}) {
+    for (std::uint32_t code : {qb::portable::kPropertyDeviceDesc, qb::portable::kPropertyHardwareId,
+                               qb::portable::kPropertyCompatibleIds, qb::portable::kPropertyClass,
+                               qb::portable::kPropertyClassGuid, qb::portable::kPropertyDriver,
+                               qb::portable::kPropertyFriendlyName}) {
       if (!data.ConsumeBool()) continue;
-      qbp_devices_test::FakeProperty property;
+      qb::portable::test::devices::FakeProperty property;
       property.type = data.ConsumeIntegralInRange<std::uint32_t>(0, 11);
-      property.bytes = fuzzing::Bytes(data, 40);
+      property.bytes = qb::fuzz::Bytes(data, 40);
       plain = plain && property.bytes.find_first_of("\r\n[") == std::string::npos;
       device.properties[code] = property;
     }
-    device.node.result = data.ConsumeBool() ? 0 : qbp::kCrNoSuchDevnode;
-    device.node.status = data.ConsumeBool() ? 0 : qbp::kDnNoShowInDm;
+    device.node.result = data.ConsumeBool() ? 0 : qb::portable::kCrNoSuchDevnode;
+    device.node.status = data.ConsumeBool() ? 0 : qb::portable::kDnNoShowInDm;
     device.node.problem = data.ConsumeIntegral<std::uint32_t>();
   }
   for (const wchar_t* name : {L"DriverVersion", L"DriverDate", L"ProviderName", L"InfPath",
                               L"MatchingDeviceId"}) {
-    const std::wstring value = fuzzing::WideText(data, 24);
+    const std::wstring value = qb::fuzz::WideText(data, 24);
     plain = plain && value.find_first_of(L"\r\n[") == std::wstring::npos;
-    source.driverValues[name] = value;
+    source.driver_values[name] = value;
   }
   RecordingProgress progress;
   // A property of a type that is no text shows its box and reads as empty.
-  qbp::DeviceManagerApi api(source, progress, [](const std::wstring&) {});
+  qb::portable::DeviceManagerApi api(source, progress, [](const std::wstring&) {});
   const std::wstring report = api.GetDriverReport();
-  FUZZ_CHECK(source.openLists == source.closedLists);
+  FUZZ_CHECK(source.open_lists == source.closed_lists);
 
-  const std::size_t records = fuzzing::Count(report, L"\r\ndriver_");
+  const std::size_t records = qb::fuzz::Count(report, L"\r\ndriver_");
   FUZZ_CHECK(records <= source.devices.size());
   if (plain) {
-    FUZZ_CHECK(fuzzing::Count(report, L"\r\n") == records);
-    FUZZ_CHECK(fuzzing::Count(report, L"[;]") == 11 * records);
+    FUZZ_CHECK(qb::fuzz::Count(report, L"\r\n") == records);
+    FUZZ_CHECK(qb::fuzz::Count(report, L"[;]") == 11 * records);
     std::size_t at = 0;
     for (std::size_t n = 1; n <= records; ++n) {
       at = report.find(L"\r\ndriver_", at);
       FUZZ_CHECK(at != std::wstring::npos);
-      fuzzing::ExpectAt(report, at, L"\r\ndriver_" + std::to_wstring(n) + L"=");
+      qb::fuzz::ExpectAt(report, at, L"\r\ndriver_" + std::to_wstring(n) + L"=");
     }
   }
-  const std::wstring result = qbp::GetScanResult_V2(report, [] { return std::wstring(L"\r\nbios=x"); });
+  const std::wstring result =
+      qb::portable::GetScanResult_V2(report, [] { return std::wstring(L"\r\nbios=x"); });
   FUZZ_CHECK(report.empty() ? result.empty() : result == report + L"\r\n\r\nbios=x");
 }
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-using qbp::BarRect;
+using qb::portable::BarRect;
 
 // Gaps and tiles are listed one by one: their count is kept to what a screen can show, while
 // their positions may lie anywhere.
@@ -48,17 +48,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const auto pictureWidth = data.ConsumeIntegral<std::int32_t>();
   const auto pictureHeight = data.ConsumeIntegral<std::int32_t>();
 
-  const double fraction = qbp::FillFraction(value, min, max);
+  const double fraction = qb::portable::FillFraction(value, min, max);
   FUZZ_CHECK(fraction >= 0.0 && fraction <= 1.0);
-  const double percent = qbp::Percent(value, min, max);
+  const double percent = qb::portable::Percent(value, min, max);
   FUZZ_CHECK(percent >= 0.0 && percent <= 100.0);
-  const std::uint32_t format = qbp::TextFormat(left, top);
+  const std::uint32_t format = qb::portable::TextFormat(left, top);
   FUZZ_CHECK((format & ~0x2Fu) == 0x00 && (format & 0x20u) != 0);
 
   // As the bar's DrawToDC: the normalized target, drawn only when it has an area.
-  const BarRect target = qbp::Normalized({left, top, right, bottom});
+  const BarRect target = qb::portable::Normalized({left, top, right, bottom});
   FUZZ_CHECK(target.left <= target.right && target.top <= target.bottom);
-  if (!qbp::HasDrawableArea(target)) {
+  if (!qb::portable::HasDrawableArea(target)) {
     FUZZ_CHECK(Extent(target.left, target.right) <= 0 || Extent(target.top, target.bottom) <= 0 ||
                Extent(target.left, target.right) > INT32_MAX ||
                Extent(target.top, target.bottom) > INT32_MAX);
@@ -68,28 +68,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const std::int32_t height = target.Height();
   FUZZ_CHECK(width == Extent(target.left, target.right) && width > 0);
   FUZZ_CHECK(height == Extent(target.top, target.bottom) && height > 0);
-  const bool horizontal = qbp::IsHorizontal(width, height);
+  const bool horizontal = qb::portable::IsHorizontal(width, height);
   const BarRect outer = buffered ? BarRect{0, 0, width, height} : target;
 
-  const std::int32_t inset = qbp::BorderInset(borderStyle, appearance, themed);
+  const std::int32_t inset = qb::portable::BorderInset(borderStyle, appearance, themed);
   FUZZ_CHECK(inset >= 0 && inset <= 2);
-  const BarRect inner = qbp::Shrink(outer, inset);
-  BarRect bar = qbp::FilledRect(inner, fraction, horizontal);
+  const BarRect inner = qb::portable::Shrink(outer, inset);
+  BarRect bar = qb::portable::FilledRect(inner, fraction, horizontal);
   if (inner.Width() >= 0 && inner.Height() >= 0) FUZZ_CHECK(Within(bar, inner));
   const std::int32_t step = chunk + space;
-  bar = qbp::SnapToSteps(bar, horizontal, step);
+  bar = qb::portable::SnapToSteps(bar, horizontal, step);
   if (inner.Width() >= 0 && inner.Height() >= 0) FUZZ_CHECK(Within(bar, inner));
 
   if (Extent(bar.left, bar.right) / 2 < kMostListed && Extent(bar.top, bar.bottom) / 2 < kMostListed)
-    qbp::SegmentGaps(inner, bar, horizontal, chunk, space);
+    qb::portable::SegmentGaps(inner, bar, horizontal, chunk, space);
   if (pictureWidth > 0 && pictureHeight > 0 &&
       Tiles(outer.left, outer.right, pictureWidth) * Tiles(outer.top, outer.bottom, pictureHeight) <
           kMostListed) {
-    for (const qbp::TileBlit& tile : qbp::TileLayout(pictureWidth, pictureHeight, outer)) {
+    for (const qb::portable::TileBlit& tile :
+         qb::portable::TileLayout(pictureWidth, pictureHeight, outer)) {
       FUZZ_CHECK(tile.width > 0 && tile.height > 0);
       FUZZ_CHECK(Within({tile.x, tile.y, tile.x + tile.width, tile.y + tile.height}, outer));
     }
   }
-  qbp::PlanBorder(borderStyle, appearance, outer, inner);
+  qb::portable::PlanBorder(borderStyle, appearance, outer, inner);
   return 0;
 }

@@ -6,7 +6,7 @@
 
 #include "fuzz_support.h"
 
-namespace fuzzing {
+namespace qb::fuzz {
 
 template <typename String>
 void ExpectAt(const String& text, std::size_t& at, const String& part) {
@@ -24,4 +24,4 @@ void ExpectFields(const String& text, std::size_t& at, const std::vector<String>
   }
 }
 
-}  // namespace fuzzing
+}  // namespace qb::fuzz

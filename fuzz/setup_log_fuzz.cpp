@@ -7,16 +7,16 @@
 
 namespace {
 
-class FakeFiles : public qbp::SetupLogFiles {
+class FakeFiles : public qb::portable::SetupLogFiles {
  public:
   std::wstring EnvironmentValue(const std::wstring& name) override {
-    return name == L"windir" ? windir : systemRoot;
+    return name == L"windir" ? windir : system_root;
   }
   bool PathExists(const std::wstring& path) override { return existing.count(path) != 0; }
   std::uint64_t FileSize(const std::wstring&) override { return size; }
   std::wstring ReadTextFile(const std::wstring&) override { return text; }
 
-  std::wstring systemRoot, windir, text;
+  std::wstring system_root, windir, text;
   std::map<std::wstring, bool> existing;
   std::uint64_t size = 0;
 };
@@ -28,9 +28,9 @@ void CheckTail(const std::wstring& text, const std::wstring& tail) {
     return;
   }
   const std::wstring ended = text.substr(0, lastBreak + 2);  // the lines a CR LF ends
-  const std::size_t lines = fuzzing::Count(ended, L"\r\n");
+  const std::size_t lines = qb::fuzz::Count(ended, L"\r\n");
   FUZZ_CHECK(tail.compare(0, 2, L"\r\n") == 0);
-  FUZZ_CHECK(fuzzing::Count(tail, L"\r\n") == std::min<std::size_t>(lines, 20));
+  FUZZ_CHECK(qb::fuzz::Count(tail, L"\r\n") == std::min<std::size_t>(lines, 20));
   // Moving the break from before each line to after it gives the end of the log.
   const std::wstring moved = tail.substr(2) + L"\r\n";
   FUZZ_CHECK(moved.size() <= ended.size());
@@ -44,27 +44,28 @@ void CheckTail(const std::wstring& text, const std::wstring& tail) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   FuzzedDataProvider data(bytes, size);
   FakeFiles files;
-  files.systemRoot = fuzzing::WideText(data, 8);
-  files.windir = fuzzing::WideText(data, 8);
-  const std::wstring applicationLog = files.systemRoot + L"\\inf\\setupapi.app.log";
+  files.system_root = qb::fuzz::WideText(data, 8);
+  files.windir = qb::fuzz::WideText(data, 8);
+  const std::wstring applicationLog = files.system_root + L"\\inf\\setupapi.app.log";
   const std::wstring legacyLog = files.windir + L"\\setupapi.log";
   for (const std::wstring& path :
-       {files.systemRoot + L"\\inf\\setupapi.dev.log", applicationLog, legacyLog})
+       {files.system_root + L"\\inf\\setupapi.dev.log", applicationLog, legacyLog})
     if (data.ConsumeBool()) files.existing[path] = true;
   // The device log only decides which of the other two is taken.
   const bool found = files.existing.count(applicationLog) || files.existing.count(legacyLog);
   // Sizes cluster around the limit, where the rule lives.
-  files.size = data.ConsumeBool() ? qbp::kSetupLogSizeLimit - 2 + data.ConsumeIntegralInRange<int>(0, 4)
-                                  : data.ConsumeIntegral<std::uint64_t>();
-  files.text = fuzzing::WideText(data, 1 << 16);
+  files.size = data.ConsumeBool()
+                   ? qb::portable::kSetupLogSizeLimit - 2 + data.ConsumeIntegralInRange<int>(0, 4)
+                   : data.ConsumeIntegral<std::uint64_t>();
+  files.text = qb::fuzz::WideText(data, 1 << 16);
 
-  const std::wstring tail = qbp::SetupLogTail(files.text);
+  const std::wstring tail = qb::portable::SetupLogTail(files.text);
   CheckTail(files.text, tail);
 
-  const std::wstring result = qbp::GetSetupApiLog(files);
+  const std::wstring result = qb::portable::GetSetupApiLog(files);
   if (!found) {
-    FUZZ_CHECK(result == qbp::kSetupLogMissingText);
-  } else if (files.size > qbp::kSetupLogSizeLimit) {
+    FUZZ_CHECK(result == qb::portable::kSetupLogMissingText);
+  } else if (files.size > qb::portable::kSetupLogSizeLimit) {
     const std::wstring ending = L" is too big" + std::to_wstring(files.size);
     FUZZ_CHECK(result == applicationLog + ending || result == legacyLog + ending);
   } else {

@@ -20,7 +20,7 @@ std::uint32_t ReadHex(const std::wstring& digits) {
 }
 
 void CheckTranslationKey(std::uint32_t translation) {
-  const std::wstring key = qbp::TranslationKey(translation);
+  const std::wstring key = qb::portable::TranslationKey(translation);
   FUZZ_CHECK(key.size() == 8);
   const std::uint32_t language = ReadHex(key.substr(0, 4)), codePage = ReadHex(key.substr(4));
   if (translation == 0) {
@@ -31,11 +31,12 @@ void CheckTranslationKey(std::uint32_t translation) {
 }
 
 void CheckJoin(const std::vector<std::wstring>& values) {
-  const std::wstring text = qbp::JoinVersionText(values[0], values[1], values[2], values[3]);
+  const std::wstring text =
+      qb::portable::JoinVersionText(values[0], values[1], values[2], values[3]);
   bool bringsEquals = false;
   for (const std::wstring& value : values) bringsEquals = bringsEquals || value.find(L'=') != std::wstring::npos;
   if (!bringsEquals) {
-    FUZZ_CHECK(fuzzing::Split(text, L"==") == values);
+    FUZZ_CHECK(qb::fuzz::Split(text, L"==") == values);
     return;
   }
   std::size_t at = 0, length = 0;
@@ -57,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   FuzzedDataProvider data(bytes, size);
   CheckTranslationKey(data.ConsumeIntegral<std::uint32_t>());
   std::vector<std::wstring> values(4);
-  for (std::wstring& value : values) value = fuzzing::WideText(data, 32);
+  for (std::wstring& value : values) value = qb::fuzz::WideText(data, 32);
   CheckJoin(values);
   return 0;
 }

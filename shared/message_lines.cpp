@@ -27,12 +27,12 @@ class RunBreaker {
   RunBreaker(std::string_view run, int maxWidth, const TextWidth& width,
              const IsLeadByte& isLeadByte)
       : run_(run),
-        maxWidth_(maxWidth),
+        max_width_(maxWidth),
         width_(width),
         starts_(CharacterStarts(run, isLeadByte)),
         // Every character is at least one pixel wide, so no piece holds more than maxWidth of
         // them: measuring stops there, also in a run of 100000 characters.
-        maxCharacters_(static_cast<size_t>(maxWidth)) {}
+        max_characters_(static_cast<size_t>(maxWidth)) {}
 
   std::string Pieces() const {
     std::string out;
@@ -51,17 +51,17 @@ class RunBreaker {
     return run_.substr(starts_[firstChar], starts_[endChar] - starts_[firstChar]);
   }
   bool Fits(size_t firstChar, size_t endChar) const {
-    return width_(Span(firstChar, endChar)) <= maxWidth_;
+    return width_(Span(firstChar, endChar)) <= max_width_;
   }
   bool RestFits(size_t firstChar) const {
     const size_t count = starts_.size() - 1;
-    return count - firstChar <= maxCharacters_ && Fits(firstChar, count);
+    return count - firstChar <= max_characters_ && Fits(firstChar, count);
   }
   // The end of the longest piece from firstChar that fits (at least one character).
   size_t LongestFit(size_t firstChar) const {
     const size_t count = starts_.size() - 1;
     size_t fits = firstChar + 1;  // a character wider than the line still stands alone
-    size_t tooLong = std::min(count, firstChar + maxCharacters_) + 1;
+    size_t tooLong = std::min(count, firstChar + max_characters_) + 1;
     while (tooLong - fits > 1) {
       const size_t middle = fits + (tooLong - fits) / 2;
       (Fits(firstChar, middle) ? fits : tooLong) = middle;
@@ -79,10 +79,10 @@ class RunBreaker {
   }
 
   std::string_view run_;
-  int maxWidth_;
+  int max_width_;
   const TextWidth& width_;
   std::vector<size_t> starts_;
-  size_t maxCharacters_;
+  size_t max_characters_;
 };
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace qb::page {
+namespace qb {
 namespace {
 
 template <typename Char>
@@ -121,4 +121,4 @@ template std::string FillPlaceholders(std::string_view, const std::vector<Placeh
 template std::wstring FillPlaceholders(std::wstring_view,
                                        const std::vector<Placeholder<wchar_t>>&, NameCase);
 
-}  // namespace qb::page
+}  // namespace qb

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace qb::page {
+namespace qb {
 
 // How a placeholder in the template is compared with a known name.
 enum class NameCase {
@@ -43,4 +43,4 @@ std::basic_string<Char> FillPlaceholders(std::basic_string_view<Char> templ,
                                          const std::vector<Placeholder<Char>>& placeholders,
                                          NameCase nameCase);
 
-}  // namespace qb::page
+}  // namespace qb

@@ -7,7 +7,7 @@
 #include "shared/win/window_place_win.h"
 #include "shared/win/window_text_win.h"
 
-namespace qb {
+namespace qb::main {
 namespace {
 
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
@@ -88,4 +88,4 @@ LRESULT TfrmAccount::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
   return Default(msg, wp, lp);
 }
 
-}  // namespace qb
+}  // namespace qb::main

@@ -7,7 +7,7 @@
 #include "shared/win/handles_win.h"
 #include "shared/win/window_win.h"
 
-namespace qb {
+namespace qb::main {
 
 class TfrmAccount : public win::Window {
  public:
@@ -36,4 +36,4 @@ class TfrmAccount : public win::Window {
   HWND btnSave = nullptr, Button2 = nullptr;
 };
 
-}  // namespace qb
+}  // namespace qb::main

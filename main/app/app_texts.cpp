@@ -1,6 +1,6 @@
 #include "main/app/app_texts.h"
 
-namespace qb {
+namespace qb::main {
 
 std::string AppVersionFor(bool uploaderPresent) {
   std::string version = kBaseVersion;
@@ -27,4 +27,4 @@ std::string ErrorBoxText(const std::string& message) {
   return last > static_cast<unsigned char>('.') ? message + "." : message;
 }
 
-}  // namespace qb
+}  // namespace qb::main

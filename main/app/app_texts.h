@@ -4,7 +4,7 @@
 
 #include "main/pcinfo/computer_facts.h"
 
-namespace qb {
+namespace qb::main {
 
 // Titles the task-bar button and every message box.
 inline constexpr const char* kApplicationTitle = "Quillborne";
@@ -29,4 +29,4 @@ std::string ModelLabel(const ComputerFacts& facts);
 // ANSI letters above 127 count as sorting after the full stop. Empty stays empty.
 std::string ErrorBoxText(const std::string& message);
 
-}  // namespace qb
+}  // namespace qb::main

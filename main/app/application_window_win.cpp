@@ -3,7 +3,7 @@
 #include "main/app/app_texts.h"
 #include "main/app/artwork_ids.h"
 
-namespace qb {
+namespace qb::main {
 namespace {
 
 // Unowned and visible, so the shell gives it the task-bar button; without area, so nothing of
@@ -75,4 +75,4 @@ LRESULT TApplication::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
   return Default(msg, wp, lp);
 }
 
-}  // namespace qb
+}  // namespace qb::main

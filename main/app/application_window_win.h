@@ -6,7 +6,7 @@
 
 #include "shared/win/window_win.h"
 
-namespace qb {
+namespace qb::main {
 
 class TApplication : public win::Window {
  public:
@@ -30,4 +30,4 @@ class TApplication : public win::Window {
   HWND main_window_ = nullptr;
 };
 
-}  // namespace qb
+}  // namespace qb::main

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace qb {
+namespace qb::main {
 namespace {
 
 constexpr char kLineBreak[] = "\r\n";
@@ -95,4 +95,4 @@ std::string BuildDriverReportText(const ComputerFacts& facts,
   return Trimmed(std::move(text));
 }
 
-}  // namespace qb
+}  // namespace qb::main

@@ -7,7 +7,7 @@
 #include "main/devices/driver_record.h"
 #include "main/pcinfo/computer_facts.h"
 
-namespace qb {
+namespace qb::main {
 
 // Stands between the thirteen fields of a device line; values are never escaped.
 inline const std::string FieldSeparator = "[;]";
@@ -20,4 +20,4 @@ std::string BuildDriverReportText(const ComputerFacts& facts,
                                   const std::string& systemRoot,
                                   const std::function<std::string(const std::string& path)>& fileDigest);
 
-}  // namespace qb
+}  // namespace qb::main

@@ -5,7 +5,7 @@
 #include "main/app/app_texts.h"
 #include "shared/win/message_box_win.h"
 
-namespace qb {
+namespace qb::main {
 
 void ShowGeneralError(HWND owner, const std::string& message) {
   // A hidden or disabled owner would leave the box without a visible parent to return to.
@@ -23,4 +23,4 @@ void ReportCurrentException(HWND owner) {
   }
 }
 
-}  // namespace qb
+}  // namespace qb::main

@@ -5,7 +5,7 @@
 #include <exception>
 #include <string>
 
-namespace qb {
+namespace qb::main {
 
 // Shows the text (with the full-stop rule of ErrorBoxText) titled "Quillborne", error icon, OK.
 void ShowGeneralError(HWND owner, const std::string& message);
@@ -23,4 +23,4 @@ void RunReportingErrors(HWND owner, Action&& action) {
   }
 }
 
-}  // namespace qb
+}  // namespace qb::main

@@ -5,7 +5,7 @@
 
 #include "shared/win/com_win.h"
 
-namespace qb {
+namespace qb::main {
 
 namespace {
 
@@ -51,4 +51,4 @@ std::optional<std::string> ChooseUsbFolder(HWND owner) {
   return std::string(path);
 }
 
-}  // namespace qb
+}  // namespace qb::main

@@ -14,7 +14,7 @@
 #include "shared/win/window_place_win.h"
 #include "shared/win/window_text_win.h"
 
-namespace qb {
+namespace qb::main {
 namespace {
 
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
@@ -38,7 +38,7 @@ SIZE BitmapSize(HGDIOBJ bitmap) {
 }  // namespace
 
 TForm1::TForm1(HINSTANCE instance, HWND applicationWindow)
-    : FAppVersion(kBaseVersion),
+    : app_version_(kBaseVersion),
       font_(win::MakeFont("MS Sans Serif", 11)),
       bold_font_(win::MakeFont("MS Sans Serif", 11, true)),
       link_font_(win::MakeFont("MS Sans Serif", 11, false, true)),
@@ -108,14 +108,14 @@ void TForm1::AttachWindows(TfrmAccount* account, TfrmWaiting* waiting) {
 }
 
 void TForm1::FormCreate() {
-  FAppVersion = AppVersionFor(FileExists(kUploaderFileName));
-  FDriverController = std::make_unique<DriverController>();
-  FPCInfoController = std::make_unique<PCInfoController>();
-  const ComputerFacts& facts = FPCInfoController->Facts();
+  app_version_ = AppVersionFor(FileExists(kUploaderFileName));
+  driver_controller_ = std::make_unique<DriverController>();
+  pc_info_controller_ = std::make_unique<PCInfoController>();
+  const ComputerFacts& facts = pc_info_controller_->Facts();
   SetLabel(lblPCName, facts.ComputerName);
   SetLabel(lblOperatingSystem, OperatingSystemLabel(facts));
   SetLabel(lblModel, ModelLabel(facts));
-  ::SetWindowTextA(Handle(), MainCaption(FAppVersion).c_str());
+  ::SetWindowTextA(Handle(), MainCaption(app_version_).c_str());
 }
 
 void TForm1::SetLabel(HWND label, const std::string& text) {
@@ -255,4 +255,4 @@ LRESULT TForm1::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
   return Default(msg, wp, lp);
 }
 
-}  // namespace qb
+}  // namespace qb::main

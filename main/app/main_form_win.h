@@ -10,7 +10,7 @@
 #include "shared/win/handles_win.h"
 #include "shared/win/window_win.h"
 
-namespace qb {
+namespace qb::main {
 
 class TfrmAccount;
 class TfrmWaiting;
@@ -39,10 +39,10 @@ class TForm1 : public win::Window {
   std::string BuildDriverReport();  // scan_win.cpp: enumerates afresh, then the report text
 
   // "6.0", or "6.0.001" when no uploader lies in the working directory.
-  const std::string& AppVersion() const { return FAppVersion; }
+  const std::string& AppVersion() const { return app_version_; }
   // Null when FormCreate failed before creating them.
-  DriverController* Drivers() const { return FDriverController.get(); }
-  PCInfoController* PCInfo() const { return FPCInfoController.get(); }
+  DriverController* Drivers() const { return driver_controller_.get(); }
+  PCInfoController* PCInfo() const { return pc_info_controller_.get(); }
 
   bool InternetUnavailable() const;  // chkboxInternet ticked
   // The page template held by DriverTemplateMemo (lines joined by CR LF).
@@ -61,9 +61,9 @@ class TForm1 : public win::Window {
   void DrawImage1(const DRAWITEMSTRUCT& item);
   bool OnCommand(WPARAM wp);
 
-  std::string FAppVersion;
-  std::unique_ptr<DriverController> FDriverController;
-  std::unique_ptr<PCInfoController> FPCInfoController;
+  std::string app_version_;
+  std::unique_ptr<DriverController> driver_controller_;
+  std::unique_ptr<PCInfoController> pc_info_controller_;
   TfrmAccount* account_ = nullptr;
   TfrmWaiting* waiting_ = nullptr;
 
@@ -75,4 +75,4 @@ class TForm1 : public win::Window {
   HWND chkboxInternet = nullptr, DriverTemplateMemo = nullptr;
 };
 
-}  // namespace qb
+}  // namespace qb::main

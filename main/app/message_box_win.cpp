@@ -3,10 +3,10 @@
 #include "main/app/app_texts.h"
 #include "shared/win/message_box_win.h"
 
-namespace qb {
+namespace qb::main {
 
 void ShowMessage(HWND owner, const std::string& text) {
   win::ShowMessageBox(owner, text, kApplicationTitle, MB_OK);
 }
 
-}  // namespace qb
+}  // namespace qb::main

@@ -27,17 +27,17 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
   InitControls();
   try {
     // Created first and destroyed last: it owns the forms.
-    qb::TApplication Application(instance);
-    qb::TForm1 Form1(instance, Application.Handle());
-    qb::TfrmAccount frmAccount(instance, Form1.Handle());
-    qb::TfrmWaiting frmWaiting(instance, Form1.Handle());
+    qb::main::TApplication Application(instance);
+    qb::main::TForm1 Form1(instance, Application.Handle());
+    qb::main::TfrmAccount frmAccount(instance, Form1.Handle());
+    qb::main::TfrmWaiting frmWaiting(instance, Form1.Handle());
     Form1.AttachWindows(&frmAccount, &frmWaiting);
     Application.SetMainWindow(Form1.Handle());
     Application.ShowMainWindow(show);
     return qb::win::RunMessageLoop();  // until the main window is destroyed
   } catch (...) {
     // A window that cannot be created at all leaves nothing to run.
-    qb::ReportCurrentException(nullptr);
+    qb::main::ReportCurrentException(nullptr);
     return 1;
   }
 }

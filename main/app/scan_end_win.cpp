@@ -1,6 +1,6 @@
 #include "main/app/scan_end_win.h"
 
-namespace qb {
+namespace qb::main {
 namespace {
 
 // Every window of this program runs on the one user-interface thread, the shell's dialogs too.
@@ -18,4 +18,4 @@ void EndScanHold(HWND window, HWND waitWindow) {
   if (ForegroundIsOurs()) ::SetForegroundWindow(window);
 }
 
-}  // namespace qb
+}  // namespace qb::main

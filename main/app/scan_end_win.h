@@ -2,7 +2,7 @@
 // How the windows come back when a scan ends, normally or with an error.
 #include <windows.h>
 
-namespace qb {
+namespace qb::main {
 
 // Enables the window that the scan disabled and hides the wait window, in that order: the
 // system then hands the wait window's activation back to the enabled window. The window is
@@ -10,4 +10,4 @@ namespace qb {
 // program that took it meanwhile: the browser or folder window the scan opened for the user.
 void EndScanHold(HWND window, HWND waitWindow);
 
-}  // namespace qb
+}  // namespace qb::main

@@ -6,7 +6,7 @@
 #include "main/app/submission_page.h"
 #include "shared/win/system_error_win.h"
 
-namespace qb {
+namespace qb::main {
 
 std::string NewScanId() {
   GUID guid{};
@@ -21,4 +21,4 @@ std::string NewScanId() {
   return FormatScanId(registryForm);
 }
 
-}  // namespace qb
+}  // namespace qb::main

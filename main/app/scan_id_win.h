@@ -1,9 +1,9 @@
 #pragma once
 #include <string>
 
-namespace qb {
+namespace qb::main {
 
 // A new GUID as 32 upper-case hexadecimal digits, without braces or hyphens.
 std::string NewScanId();
 
-}  // namespace qb
+}  // namespace qb::main

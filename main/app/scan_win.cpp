@@ -1,5 +1,4 @@
 // The scan run by a click on the scan picture: report, payloads, page, delivery.
-#include <stdexcept>
 
 #include "main/app/driver_report.h"
 #include "main/app/folder_browser_win.h"
@@ -14,8 +13,9 @@
 #include "main/support/file_digest_win.h"
 #include "main/support/pc1.h"
 #include "main/support/process_inventory_win.h"
+#include "shared/error.h"
 
-namespace qb {
+namespace qb::main {
 namespace {
 
 // The payload key of every cipher call.
@@ -27,15 +27,15 @@ std::string Decipher(const std::string& text) { return PC1DecryptText(kPayloadKe
 }  // namespace
 
 std::string TForm1::BuildDriverReport() {
-  FDriverController->EnumerateDrivers();
-  return BuildDriverReportText(FPCInfoController->Facts(), FDriverController->Drivers(),
+  driver_controller_->EnumerateDrivers();
+  return BuildDriverReportText(pc_info_controller_->Facts(), driver_controller_->Drivers(),
                                GetEnvVar("SystemRoot"), GetFileMD5);
 }
 
 void TForm1::DoScan() {
   // Without the services (start-up failed) there is nothing to take an inventory of.
-  if (!FDriverController || !FPCInfoController)
-    throw std::runtime_error("The device inventory is not available");
+  if (!driver_controller_ || !pc_info_controller_)
+    throw Error("The device inventory is not available");
 
   const std::string templ = TemplateText();
   const std::string report = BuildDriverReport();
@@ -46,7 +46,7 @@ void TForm1::DoScan() {
   values.drivers = std::move(payload.drivers);
   values.setup_api_log = std::move(payload.diagnostic);
   values.proc = Encipher(GetProcessInventory());
-  values.version = FAppVersion;
+  values.version = app_version_;
   values.email = ReadSetting("email");
   values.password = ReadSetting("password");
   values.hwid = Encipher(GetHardwareId());
@@ -70,4 +70,4 @@ void TForm1::DoScan() {
   StartUploaderIfPresent(Handle(), values.scanid);
 }
 
-}  // namespace qb
+}  // namespace qb::main

@@ -1,6 +1,6 @@
 #include "main/app/settings_paths.h"
 
-namespace qb {
+namespace qb::main {
 
 std::string AppFolderFor(const std::string& variableValue) {
   return variableValue + "\\" + "quillborne" + "\\";
@@ -10,4 +10,4 @@ std::string SettingsFilePath(const std::string& settingsFolder) {
   return settingsFolder + "\\info.txt";
 }
 
-}  // namespace qb
+}  // namespace qb::main

@@ -2,7 +2,7 @@
 // Where the main edition keeps its settings and pages, composed from plain values.
 #include <string>
 
-namespace qb {
+namespace qb::main {
 
 inline constexpr const char* kSettingsFolderVariable = "appdata";
 inline constexpr const char* kTempFolderVariable = "TEMP";
@@ -18,4 +18,4 @@ std::string AppFolderFor(const std::string& variableValue);
 // backslash, so the path holds two in a row; the system reads it as one.
 std::string SettingsFilePath(const std::string& settingsFolder);
 
-}  // namespace qb
+}  // namespace qb::main

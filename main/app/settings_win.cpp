@@ -8,7 +8,7 @@
 #include "shared/win/environment_win.h"
 #include "shared/win/system_error_win.h"
 
-namespace qb {
+namespace qb::main {
 namespace {
 
 // One level only; a failure shows later, when the folder is used.
@@ -48,4 +48,4 @@ void WriteSetting(const std::string& key, const std::string& value) {
     win::ThrowLastError("Unable to write to " + file);
 }
 
-}  // namespace qb
+}  // namespace qb::main

@@ -3,7 +3,7 @@
 // system and the profile functions.
 #include <string>
 
-namespace qb {
+namespace qb::main {
 
 // The variable's value, or "" when it is unset or empty.
 std::string GetEnvVar(const std::string& name);
@@ -21,4 +21,4 @@ std::string ReadSetting(const std::string& key);
 // Throws qb::win::SystemError naming the file when the system refuses the write.
 void WriteSetting(const std::string& key, const std::string& value);
 
-}  // namespace qb
+}  // namespace qb::main

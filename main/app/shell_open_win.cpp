@@ -4,7 +4,7 @@
 
 #include "main/app/app_texts.h"
 
-namespace qb {
+namespace qb::main {
 
 namespace {
 
@@ -39,4 +39,4 @@ bool StartUploaderIfPresent(HWND owner, const std::string& scanId) {
   return true;
 }
 
-}  // namespace qb
+}  // namespace qb::main

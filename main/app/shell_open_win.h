@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace qb {
+namespace qb::main {
 
 // Opens the page with the shell's "open" action in a normal window (the default browser).
 // The result is not examined: a missing association gives no message.
@@ -20,4 +20,4 @@ std::string FindUploader();
 // Does nothing when it is absent; a refused start is not reported. True when it was found.
 bool StartUploaderIfPresent(HWND owner, const std::string& scanId);
 
-}  // namespace qb
+}  // namespace qb::main

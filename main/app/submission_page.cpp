@@ -6,7 +6,7 @@
 #include "build_settings.h"
 #include "shared/page_engine.h"
 
-namespace qb {
+namespace qb::main {
 
 namespace {
 
@@ -124,7 +124,7 @@ then open this file from computer with internet connection.
 )page";
 
 // How the page is filled: the names are matched without regard to case.
-std::vector<page::Placeholder<char>> Placeholders(const PageValues& v) {
+std::vector<qb::Placeholder<char>> Placeholders(const PageValues& v) {
   return {{"version", v.version},   {"portable", v.portable}, {"email", v.email},
           {"password", v.password}, {"drivers", v.drivers},   {"scanid", v.scanid},
           {"proc", v.proc},         {"hwid", v.hwid},         {"setup_api_log", v.setup_api_log}};
@@ -133,16 +133,16 @@ std::vector<page::Placeholder<char>> Placeholders(const PageValues& v) {
 }  // namespace
 
 std::string PageTemplate(const std::string& serviceBaseAddress) {
-  return page::ExpandTemplate<char>(kPageText, kAddressMarker, serviceBaseAddress);
+  return qb::ExpandTemplate<char>(kPageText, kAddressMarker, serviceBaseAddress);
 }
 
 std::string DefaultPageTemplate() { return PageTemplate(QB_SERVICE_BASE_ADDRESS); }
 
-std::string HtmlEscape(const std::string& text) { return page::HtmlEscape<char>(text); }
+std::string HtmlEscape(const std::string& text) { return qb::HtmlEscape<char>(text); }
 
 std::string FillPage(const std::string& templ, const PageValues& values) {
-  return page::FillPlaceholders<char>(templ, Placeholders(values),
-                                      page::NameCase::kIgnoreAsciiCase);
+  return qb::FillPlaceholders<char>(templ, Placeholders(values),
+                                      qb::NameCase::kIgnoreAsciiCase);
 }
 
 DriversPayload BuildDriversPayload(const std::string& report, const TextTransform& encrypt,
@@ -173,4 +173,4 @@ std::string PathInFolder(const std::string& folder, const std::string& name) {
   return folder + "\\" + name;
 }
 
-}  // namespace qb
+}  // namespace qb::main

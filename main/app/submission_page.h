@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-namespace qb {
+namespace qb::main {
 
 // The page template, 106 lines each ending in CR LF, with the service address (scheme and
 // host, no trailing slash) inserted for the logo, the form's target and the submit script.
@@ -56,4 +56,4 @@ std::string FormatScanId(const std::string& registryForm);
 // "folder\name", without doubling the separator when the folder already ends in one ("C:\").
 std::string PathInFolder(const std::string& folder, const std::string& name);
 
-}  // namespace qb
+}  // namespace qb::main

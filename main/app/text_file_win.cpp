@@ -2,10 +2,10 @@
 
 #include "shared/win/whole_file_win.h"
 
-namespace qb {
+namespace qb::main {
 
 void SaveTextFile(const std::string& path, const std::string& text) {
   win::WriteFileWhole(path, text);
 }
 
-}  // namespace qb
+}  // namespace qb::main

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-namespace qb {
+namespace qb::main {
 
 // Writes the text's bytes as they are (no conversion, no byte-order mark) to the path, creating
 // or replacing the file. The whole text is written to a new file beside it, held exclusively,
@@ -10,4 +10,4 @@ namespace qb {
 // temporary file is left behind.
 void SaveTextFile(const std::string& path, const std::string& text);
 
-}  // namespace qb
+}  // namespace qb::main

@@ -3,7 +3,7 @@
 #include "shared/win/font_win.h"
 #include "shared/win/window_place_win.h"
 
-namespace qb {
+namespace qb::main {
 namespace {
 
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION;  // a dialog frame without any border icon
@@ -46,4 +46,4 @@ LRESULT TfrmWaiting::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
   return Default(msg, wp, lp);
 }
 
-}  // namespace qb
+}  // namespace qb::main

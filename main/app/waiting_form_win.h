@@ -8,7 +8,7 @@
 #include "shared/win/message_box_win.h"
 #include "shared/win/window_win.h"
 
-namespace qb {
+namespace qb::main {
 
 class TfrmWaiting : public win::Window {
  public:
@@ -30,4 +30,4 @@ class TfrmWaiting : public win::Window {
   std::optional<win::MessageBoxOwnerWhileShown> box_owner_;
 };
 
-}  // namespace qb
+}  // namespace qb::main

@@ -6,7 +6,7 @@
 #include "shared/win/handles_win.h"
 #include "shared/win/system_error_win.h"
 
-namespace qb::win {
+namespace qb::main {
 namespace {
 
 constexpr const char* kSetupApiName = "SetupApi.dll";
@@ -15,42 +15,42 @@ constexpr const char* kCfgMgrName = "cfgmgr32.dll";
 std::string SystemFolder() {
   char buffer[MAX_PATH + 1] = {};
   const UINT length = ::GetSystemDirectoryA(buffer, sizeof buffer);
-  if (length == 0 || length >= sizeof buffer) ThrowLastError("GetSystemDirectoryA");
+  if (length == 0 || length >= sizeof buffer) win::ThrowLastError("GetSystemDirectoryA");
   return std::string(buffer, length);
 }
 
 // By full path, so only the system folder's copy can load.
-Module LoadSystemLibrary(const std::string& systemFolder, const char* name) {
+win::Module LoadSystemLibrary(const std::string& systemFolder, const char* name) {
   const std::string path = systemFolder + "\\" + name;
-  Module module(::LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
-  if (!module) ThrowLastError(path);
+  win::Module module(::LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+  if (!module) win::ThrowLastError(path);
   return module;
 }
 
 template <typename Function>
-void Bind(const Module& module, const char* libraryName, const char* functionName,
+void Bind(const win::Module& module, const char* libraryName, const char* functionName,
           Function& function) {
   FARPROC address = ::GetProcAddress(module.get(), functionName);
-  if (address == nullptr) ThrowLastError(std::string(functionName) + " in " + libraryName);
+  if (address == nullptr) win::ThrowLastError(std::string(functionName) + " in " + libraryName);
   function = reinterpret_cast<Function>(reinterpret_cast<void (*)()>(address));
 }
 
 // The function table together with the libraries it points into.
 struct BoundDeviceApi : DeviceApi {
-  Module setupApi;
-  Module cfgMgr;
+  win::Module setup_api;
+  win::Module cfg_mgr;
 
   BoundDeviceApi() {
     const std::string folder = SystemFolder();
-    setupApi = LoadSystemLibrary(folder, kSetupApiName);
-    cfgMgr = LoadSystemLibrary(folder, kCfgMgrName);
-    Bind(setupApi, kSetupApiName, "SetupDiGetClassDevsA", GetClassDevs);
-    Bind(setupApi, kSetupApiName, "SetupDiEnumDeviceInfo", EnumDeviceInfo);
-    Bind(setupApi, kSetupApiName, "SetupDiGetDeviceRegistryPropertyA", GetDeviceRegistryProperty);
-    Bind(setupApi, kSetupApiName, "SetupDiDestroyDeviceInfoList", DestroyDeviceInfoList);
-    Bind(cfgMgr, kCfgMgrName, "CM_Get_Device_ID_Size", GetDeviceIdSize);
-    Bind(cfgMgr, kCfgMgrName, "CM_Get_Device_IDA", GetDeviceId);
-    Bind(cfgMgr, kCfgMgrName, "CM_Get_DevNode_Status", GetDevNodeStatus);
+    setup_api = LoadSystemLibrary(folder, kSetupApiName);
+    cfg_mgr = LoadSystemLibrary(folder, kCfgMgrName);
+    Bind(setup_api, kSetupApiName, "SetupDiGetClassDevsA", GetClassDevs);
+    Bind(setup_api, kSetupApiName, "SetupDiEnumDeviceInfo", EnumDeviceInfo);
+    Bind(setup_api, kSetupApiName, "SetupDiGetDeviceRegistryPropertyA", GetDeviceRegistryProperty);
+    Bind(setup_api, kSetupApiName, "SetupDiDestroyDeviceInfoList", DestroyDeviceInfoList);
+    Bind(cfg_mgr, kCfgMgrName, "CM_Get_Device_ID_Size", GetDeviceIdSize);
+    Bind(cfg_mgr, kCfgMgrName, "CM_Get_Device_IDA", GetDeviceId);
+    Bind(cfg_mgr, kCfgMgrName, "CM_Get_DevNode_Status", GetDevNodeStatus);
   }
 };
 
@@ -68,4 +68,4 @@ std::shared_ptr<const DeviceApi> AcquireDeviceApi() {
   return api;
 }
 
-}  // namespace qb::win
+}  // namespace qb::main

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-namespace qb::win {
+namespace qb::main {
 
 // The ANSI entry points the device inventory uses. Every pointer is bound (never null).
 // All of them are bound at run time, so that the program still starts (and reports the
@@ -27,4 +27,4 @@ struct DeviceApi {
 // library cannot be loaded or does not export a function.
 std::shared_ptr<const DeviceApi> AcquireDeviceApi();
 
-}  // namespace qb::win
+}  // namespace qb::main

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace qb {
+namespace qb::main {
 
 const char* const kUnknownDeviceName = "Unknown";
 
@@ -88,4 +88,4 @@ std::string DriverClassKeyPath(const std::string& controlSet, const std::string&
   return "System\\" + controlSet + "\\Control\\Class\\" + driverKey;
 }
 
-}  // namespace qb
+}  // namespace qb::main

@@ -8,7 +8,7 @@
 
 #include "main/devices/driver_record.h"
 
-namespace qb {
+namespace qb::main {
 
 // The size of a fixed property buffer: a path of 260 characters and its terminating zero.
 constexpr std::size_t kFixedPropertySize = 261;
@@ -37,4 +37,4 @@ bool IsListedDevice(const TDriverRecord& record);
 // "System\CurrentControlSet\Control\Class\{4d36e97d-...}\0001".
 std::string DriverClassKeyPath(const std::string& controlSet, const std::string& driverKey);
 
-}  // namespace qb
+}  // namespace qb::main

@@ -10,7 +10,7 @@
 #include "main/devices/driver_key_values_win.h"
 #include "shared/win/system_error_win.h"
 
-namespace qb {
+namespace qb::main {
 namespace {
 
 using Guid = std::array<std::uint8_t, 16>;
@@ -18,7 +18,7 @@ using Guid = std::array<std::uint8_t, 16>;
 // Property reads of one member of the set.
 class DeviceReader {
  public:
-  DeviceReader(const win::DeviceApi& api, HDEVINFO set, SP_DEVINFO_DATA& device)
+  DeviceReader(const DeviceApi& api, HDEVINFO set, SP_DEVINFO_DATA& device)
       : api_(api), set_(set), device_(device) {}
 
   // Through the fixed 261-byte buffer: a property that does not fit counts as absent.
@@ -85,16 +85,16 @@ class DeviceReader {
  private:
   static bool IsStringType(DWORD type) { return type == REG_SZ || type == REG_MULTI_SZ; }
 
-  const win::DeviceApi& api_;
+  const DeviceApi& api_;
   HDEVINFO set_;
   SP_DEVINFO_DATA& device_;
 };
 
 void ReadDriverValues(TDriverRecord& record) {
-  record.DriverDate = win::ReadDriverKeyValue(record.DriverKey, "DriverDate");
-  record.DriverVersion = win::ReadDriverKeyValue(record.DriverKey, "DriverVersion");
-  record.ProviderName = win::ReadDriverKeyValue(record.DriverKey, "ProviderName");
-  record.InfPath = win::ReadDriverKeyValue(record.DriverKey, "InfPath");
+  record.DriverDate = ReadDriverKeyValue(record.DriverKey, "DriverDate");
+  record.DriverVersion = ReadDriverKeyValue(record.DriverKey, "DriverVersion");
+  record.ProviderName = ReadDriverKeyValue(record.DriverKey, "ProviderName");
+  record.InfPath = ReadDriverKeyValue(record.DriverKey, "InfPath");
 }
 
 TDriverRecord ReadRecord(const DeviceReader& device, ULONG problem) {
@@ -107,7 +107,7 @@ TDriverRecord ReadRecord(const DeviceReader& device, ULONG problem) {
   record.ClassName = device.FixedString(SPDRP_CLASS);
   ReadDriverValues(record);
   record.ProblemCode = problem;
-  record.MatchingDeviceID = win::ReadDriverKeyValue(record.DriverKey, "MatchingDeviceID");
+  record.MatchingDeviceID = ReadDriverKeyValue(record.DriverKey, "MatchingDeviceID");
   record.HardwareIDs = device.String(SPDRP_HARDWAREID);
   record.CompatibleIDs = device.String(SPDRP_COMPATIBLEIDS);
   record.Driver = device.String(SPDRP_DRIVER);
@@ -118,34 +118,35 @@ TDriverRecord ReadRecord(const DeviceReader& device, ULONG problem) {
 
 }  // namespace
 
-DriverController::DriverController() : api_(win::AcquireDeviceApi()) {
+DriverController::DriverController() : api_(AcquireDeviceApi()) {
   HDEVINFO set = api_->GetClassDevs(nullptr, nullptr, nullptr, DIGCF_PRESENT | DIGCF_ALLCLASSES);
   if (set == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
     throw win::SystemError(error, "SetupDiGetClassDevsA");
   }
-  device_info_set_ = set;
+  FDeviceInfoSet = set;
 }
 
 DriverController::~DriverController() {
-  api_->DestroyDeviceInfoList(static_cast<HDEVINFO>(device_info_set_));
+  api_->DestroyDeviceInfoList(FDeviceInfoSet);
 }
 
 void DriverController::EnumerateDrivers() {
-  drivers_.clear();
-  const HDEVINFO set = static_cast<HDEVINFO>(device_info_set_);
-  SP_DEVINFO_DATA device = {};
-  device.cbSize = sizeof device;  // 28 bytes in 32-bit builds, 32 in 64-bit ones
+  FDrivers.clear();
+  FDeviceInfoData = {};
+  FDeviceInfoData.cbSize = sizeof FDeviceInfoData;  // 28 bytes in 32-bit builds, 32 in 64-bit ones
   std::vector<TDriverRecord> found;
-  for (DWORD index = 0; api_->EnumDeviceInfo(set, index, &device); ++index) {
+  for (DWORD index = 0; api_->EnumDeviceInfo(FDeviceInfoSet, index, &FDeviceInfoData); ++index) {
     // Preset: some systems report success without writing either output.
     ULONG status = 0;
     ULONG problem = 0;
-    if (api_->GetDevNodeStatus(&status, &problem, device.DevInst, 0) != CR_SUCCESS) continue;
-    TDriverRecord record = ReadRecord(DeviceReader(*api_, set, device), problem);
+    if (api_->GetDevNodeStatus(&status, &problem, FDeviceInfoData.DevInst, 0) != CR_SUCCESS)
+      continue;
+    const DeviceReader device(*api_, FDeviceInfoSet, FDeviceInfoData);
+    TDriverRecord record = ReadRecord(device, problem);
     if (IsListedDevice(record)) found.push_back(std::move(record));
   }
-  drivers_ = std::move(found);
+  FDrivers = std::move(found);
 }
 
-}  // namespace qb
+}  // namespace qb::main

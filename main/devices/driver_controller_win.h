@@ -1,13 +1,14 @@
 #pragma once
+#include <windows.h>
+#include <setupapi.h>
+
 #include <memory>
 #include <vector>
 
 #include "main/devices/driver_record.h"
 
-namespace qb {
-namespace win {
+namespace qb::main {
 struct DeviceApi;
-}
 
 // The present devices of every class and their drivers, through SetupAPI, CfgMgr32 and the
 // device class keys. The set of present devices is opened once, by the constructor.
@@ -21,12 +22,13 @@ class DriverController {
 
   // Empties the list and fills it afresh from the set, in enumeration order.
   void EnumerateDrivers();
-  const std::vector<TDriverRecord>& Drivers() const { return drivers_; }
+  const std::vector<TDriverRecord>& Drivers() const { return FDrivers; }
 
  private:
-  std::shared_ptr<const win::DeviceApi> api_;  // counted binding; freed with the last controller
-  void* device_info_set_ = nullptr;            // HDEVINFO, closed by the destructor
-  std::vector<TDriverRecord> drivers_;
+  std::shared_ptr<const DeviceApi> api_;  // counted binding; freed with the last controller
+  HDEVINFO FDeviceInfoSet = nullptr;      // closed by the destructor
+  SP_DEVINFO_DATA FDeviceInfoData{};      // reused for every device of an enumeration
+  std::vector<TDriverRecord> FDrivers;
 };
 
-}  // namespace qb
+}  // namespace qb::main

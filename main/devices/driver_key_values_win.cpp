@@ -7,19 +7,19 @@
 #include "main/devices/device_properties.h"
 #include "shared/win/handles_win.h"
 
-namespace qb::win {
+namespace qb::main {
 namespace {
 
-RegKey OpenForReading(const std::string& path) {
-  RegKey key;
+win::RegKey OpenForReading(const std::string& path) {
+  win::RegKey key;
   if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_QUERY_VALUE, key.put()) !=
       ERROR_SUCCESS)
     key.reset();
   return key;
 }
 
-RegKey OpenDriverKey(const std::string& driverKey) {
-  RegKey key = OpenForReading(DriverClassKeyPath("CurrentControlSet", driverKey));
+win::RegKey OpenDriverKey(const std::string& driverKey) {
+  win::RegKey key = OpenForReading(DriverClassKeyPath("CurrentControlSet", driverKey));
   if (!key) key = OpenForReading(DriverClassKeyPath("ControlSet002", driverKey));
   return key;
 }
@@ -50,9 +50,9 @@ std::string ReadStringValue(HKEY key, const char* valueName) {
 }  // namespace
 
 std::string ReadDriverKeyValue(const std::string& driverKey, const char* valueName) {
-  RegKey key = OpenDriverKey(driverKey);
+  win::RegKey key = OpenDriverKey(driverKey);
   if (!key) return {};
   return ReadStringValue(key.get(), valueName);
 }
 
-}  // namespace qb::win
+}  // namespace qb::main

@@ -2,7 +2,7 @@
 // Values of a driver's key below the registry's device class key. Read only.
 #include <string>
 
-namespace qb::win {
+namespace qb::main {
 
 // The string value `valueName` of the driver key, from HKLM
 // "System\CurrentControlSet\Control\Class\<driverKey>", or from the same key under
@@ -10,4 +10,4 @@ namespace qb::win {
 // is missing, or it is not a string (REG_SZ or REG_EXPAND_SZ, taken as stored).
 std::string ReadDriverKeyValue(const std::string& driverKey, const char* valueName);
 
-}  // namespace qb::win
+}  // namespace qb::main

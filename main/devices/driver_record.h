@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace qb {
+namespace qb::main {
 
 // One listed device and its installed driver. Texts are ANSI, empty unless read.
 struct TDriverRecord {
@@ -23,4 +23,4 @@ struct TDriverRecord {
   std::array<std::uint8_t, 16> ClassGUID{};
 };
 
-}  // namespace qb
+}  // namespace qb::main

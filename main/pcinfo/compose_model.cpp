@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-namespace qb {
+namespace qb::main {
 namespace {
 
 constexpr char kSystemInformation[] = "MS_SystemInformation";
@@ -48,4 +48,4 @@ std::string ComposeModel(const WmiQueries& queries) {
   return model;
 }
 
-}  // namespace qb
+}  // namespace qb::main

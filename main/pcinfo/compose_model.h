@@ -3,7 +3,7 @@
 
 #include "main/pcinfo/pc_info_wmi.h"
 
-namespace qb {
+namespace qb::main {
 
 // Whether a model part is worth showing: not empty and no "filled " placeholder
 // ("To be filled by O.E.M.") in any letter case.
@@ -13,4 +13,4 @@ bool IsValidModelPart(const std::string& text);
 // version and SKU (or, failing those, the product's name and SKU number) say something else.
 std::string ComposeModel(const WmiQueries& queries);
 
-}  // namespace qb
+}  // namespace qb::main

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-namespace qb {
+namespace qb::main {
 
 // The ten computer values gathered at start; ANSI texts, empty when WMI has none.
 struct ComputerFacts {
@@ -17,4 +17,4 @@ struct ComputerFacts {
   std::string CSProductVersion;
 };
 
-}  // namespace qb
+}  // namespace qb::main

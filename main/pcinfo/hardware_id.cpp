@@ -1,6 +1,6 @@
 #include "main/pcinfo/hardware_id.h"
 
-namespace qb {
+namespace qb::main {
 namespace {
 
 constexpr char kZeroMac[] = "00-00-00-00-00-00";
@@ -44,4 +44,4 @@ std::string ChooseHardwareId(const std::string& macText,
   return macText.empty() ? volumeSerial() : macText;
 }
 
-}  // namespace qb
+}  // namespace qb::main

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace qb {
+namespace qb::main {
 
 constexpr std::size_t kLanaEnumSize = 256;         // LANA_ENUM: count, then one byte per LANA
 constexpr std::size_t kAdapterStatusHeadSize = 60; // ADAPTER_STATUS without its name table
@@ -42,4 +42,4 @@ std::string VolumeSerialText(std::optional<std::uint32_t> serial);
 std::string ChooseHardwareId(const std::string& macText,
                              const std::function<std::string()>& volumeSerial);
 
-}  // namespace qb
+}  // namespace qb::main

@@ -7,7 +7,7 @@
 
 #include "main/pcinfo/hardware_id.h"
 
-namespace qb {
+namespace qb::main {
 namespace {
 
 // NetBIOS through netapi32, one zero-filled control block per request, all synchronous.
@@ -66,4 +66,4 @@ std::string GetVolumeSerial() {
 
 std::string GetHardwareId() { return ChooseHardwareId(GetMACAddress(), GetVolumeSerial); }
 
-}  // namespace qb
+}  // namespace qb::main

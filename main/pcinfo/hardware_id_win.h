@@ -3,7 +3,7 @@
 // number of volume C:\, else "00".
 #include <string>
 
-namespace qb {
+namespace qb::main {
 
 // A MAC text ("00-1A-2B-3C-4D-5E"), or "" when the first adapter asked gave no status.
 std::string GetMACAddress();
@@ -12,4 +12,4 @@ std::string GetVolumeSerial();
 // GetMACAddress() when not empty, else GetVolumeSerial(). Never empty.
 std::string GetHardwareId();
 
-}  // namespace qb
+}  // namespace qb::main

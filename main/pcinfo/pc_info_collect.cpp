@@ -2,7 +2,7 @@
 
 #include "main/pcinfo/compose_model.h"
 
-namespace qb {
+namespace qb::main {
 namespace {
 
 std::string Cimv2(const WmiQueries& queries, const char* className, const char* property) {
@@ -31,4 +31,4 @@ std::string ArchitectureText(bool process64Bit, bool wow64) {
   return process64Bit || wow64 ? "64bits" : "32bits";
 }
 
-}  // namespace qb
+}  // namespace qb::main

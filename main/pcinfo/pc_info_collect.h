@@ -2,7 +2,7 @@
 #include "main/pcinfo/computer_facts.h"
 #include "main/pcinfo/pc_info_wmi.h"
 
-namespace qb {
+namespace qb::main {
 
 // The nine WMI-sourced facts, queried in the order ComputerName, Model, Manufacturer,
 // OperatingSystem, Bios, OSVersion, MaxProcessMemorySize, IdentifyingNumber, CSProductVersion.
@@ -13,4 +13,4 @@ ComputerFacts CollectWmiFacts(const WmiQueries& queries);
 // "64bits" for a 64-bit process or a 32-bit one under the 64-bit emulation, else "32bits".
 std::string ArchitectureText(bool process64Bit, bool wow64);
 
-}  // namespace qb
+}  // namespace qb::main

@@ -2,12 +2,11 @@
 
 #include <windows.h>
 
-#include <stdexcept>
-
 #include "main/pcinfo/pc_info_collect.h"
 #include "main/pcinfo/pc_info_wmi_win.h"
+#include "shared/error.h"
 
-namespace qb {
+namespace qb::main {
 namespace {
 
 bool Is64BitProcess() {
@@ -31,7 +30,7 @@ void PCInfoController::CollectInformation() {
 bool IsWow64Using(IsWow64ProcessFunction isWow64Process) {
   if (!isWow64Process) return false;
   int wow64 = FALSE;
-  if (!isWow64Process(::GetCurrentProcess(), &wow64)) throw std::runtime_error("Invalid handle");
+  if (!isWow64Process(::GetCurrentProcess(), &wow64)) throw Error("Invalid handle");
   return wow64 != FALSE;
 }
 
@@ -44,4 +43,4 @@ bool IsWow64() {
   return IsWow64Using(reinterpret_cast<IsWow64ProcessFunction>(reinterpret_cast<void*>(function)));
 }
 
-}  // namespace qb
+}  // namespace qb::main

@@ -1,6 +1,6 @@
 #include "main/pcinfo/pc_info_wmi.h"
 
-namespace qb {
+namespace qb::main {
 
 std::string InstanceText(WmiNamespace wmiNamespace, const std::optional<std::string>& value) {
   if (!value) return {};
@@ -8,4 +8,4 @@ std::string InstanceText(WmiNamespace wmiNamespace, const std::optional<std::str
   return *value;
 }
 
-}  // namespace qb
+}  // namespace qb::main

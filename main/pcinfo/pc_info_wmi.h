@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-namespace qb {
+namespace qb::main {
 
 enum class WmiNamespace { Cimv2, Wmi };  // "root\cimv2", "root\WMI"
 
@@ -24,4 +24,4 @@ class WmiQueries {
                         std::string& result) const = 0;
 };
 
-}  // namespace qb
+}  // namespace qb::main

@@ -3,7 +3,7 @@
 #include "shared/win/ansi_win.h"
 #include "shared/win/wmi_win.h"
 
-namespace qb {
+namespace qb::main {
 namespace {
 
 const wchar_t* NamespacePath(WmiNamespace wmiNamespace) {
@@ -48,4 +48,4 @@ void SystemWmiQueries::WmiValue(const std::string& className, const std::string&
   GetWMIValue("", className, property, result);
 }
 
-}  // namespace qb
+}  // namespace qb::main

@@ -5,7 +5,7 @@
 
 #include "main/pcinfo/pc_info_wmi.h"
 
-namespace qb {
+namespace qb::main {
 
 // One property of every instance of the class in root\cimv2 ("SELECT * FROM <class>"); server
 // "" is this computer. The result is overwritten by each instance (the last one wins) and left
@@ -25,4 +25,4 @@ class SystemWmiQueries : public WmiQueries {
                 std::string& result) const override;
 };
 
-}  // namespace qb
+}  // namespace qb::main

@@ -7,7 +7,7 @@
 #include "shared/md5.h"
 #include "shared/win/handles_win.h"
 
-namespace qb {
+namespace qb::main {
 namespace {
 
 constexpr DWORD kChunkBytes = 1 << 20;
@@ -38,4 +38,4 @@ long long GetFileSizeByName(const std::string& path) {
                                 found.nFileSizeLow);
 }
 
-}  // namespace qb
+}  // namespace qb::main

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace qb {
+namespace qb::main {
 namespace {
 
 constexpr std::uint32_t kMixFactor = 0x015A;
@@ -102,4 +102,4 @@ std::string PC1DecryptText(const std::string& key, const std::string& cipher) {
   return plain;
 }
 
-}  // namespace qb
+}  // namespace qb::main

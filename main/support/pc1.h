@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-namespace qb {
+namespace qb::main {
 
 // Longest plain text that is enciphered; longer texts are cut to this many bytes.
 constexpr std::size_t kPC1MaxPlainBytes = 300000;
@@ -17,4 +17,4 @@ std::string PC1EncryptText(const std::string& key, const std::string& plain);
 // into a byte by the same arithmetic, ((h - 'a') << 4) + (l - 'a') taken modulo 256.
 std::string PC1DecryptText(const std::string& key, const std::string& cipher);
 
-}  // namespace qb
+}  // namespace qb::main

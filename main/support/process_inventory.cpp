@@ -1,6 +1,6 @@
 #include "main/support/process_inventory.h"
 
-namespace qb {
+namespace qb::main {
 namespace {
 
 // The memory-use and module-count fields of the record layout, which this edition fills
@@ -48,4 +48,4 @@ std::string BuildProcessInventoryText(const ProcessSource& processes, const Prog
   return text;
 }
 
-}  // namespace qb
+}  // namespace qb::main

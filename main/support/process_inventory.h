@@ -6,7 +6,7 @@
 
 #include "main/support/version_strings.h"
 
-namespace qb {
+namespace qb::main {
 
 // One running process as the system lists it.
 struct ProcessEntry {
@@ -29,4 +29,4 @@ using ProcessSource = std::function<void(const std::function<void(const ProcessE
 // version strings joined by "==". Processes without a path or without a file add nothing.
 std::string BuildProcessInventoryText(const ProcessSource& processes, const ProgramFileFacts& files);
 
-}  // namespace qb
+}  // namespace qb::main

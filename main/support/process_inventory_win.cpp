@@ -8,7 +8,7 @@
 #include "shared/win/com_win.h"
 #include "shared/win/wmi_win.h"
 
-namespace qb {
+namespace qb::main {
 namespace {
 
 constexpr long kWbemNotFound = static_cast<long>(0x80041002);
@@ -50,4 +50,4 @@ std::string GetProcessInventory() {
                                    {GetFileSizeByName, GetFileMD5, ReadVersionStrings});
 }
 
-}  // namespace qb
+}  // namespace qb::main

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-namespace qb {
+namespace qb::main {
 
 // The four string values of a file's version resource; empty where missing.
 struct VersionStrings {
@@ -11,4 +11,4 @@ struct VersionStrings {
   std::string FileVersion;
 };
 
-}  // namespace qb
+}  // namespace qb::main

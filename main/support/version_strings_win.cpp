@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-namespace qb {
+namespace qb::main {
 namespace {
 
 bool IsExecutable(const std::string& path) {
@@ -66,4 +66,4 @@ VersionStrings ReadVersionStrings(const std::string& path) {
   return strings;
 }
 
-}  // namespace qb
+}  // namespace qb::main

@@ -2,7 +2,7 @@
 
 #include "portable/support/md5_class.h"
 
-namespace qbp {
+namespace qb::portable {
 
 std::wstring PasswordToStore(const std::wstring& typed, const AnsiEncoder& toAnsi) {
   if (typed.size() == 32) return typed;
@@ -10,4 +10,4 @@ std::wstring PasswordToStore(const std::wstring& typed, const AnsiEncoder& toAns
   return md5.DigestStrToHexStr(toAnsi(typed));
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-namespace qbp {
+namespace qb::portable {
 
 // The text's bytes in the ANSI code page.
 using AnsiEncoder = std::function<std::string(const std::wstring&)>;
@@ -12,4 +12,4 @@ using AnsiEncoder = std::function<std::string(const std::wstring&)>;
 // other text is replaced by the MD5 text of its ANSI bytes.
 std::wstring PasswordToStore(const std::wstring& typed, const AnsiEncoder& toAnsi);
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -4,7 +4,7 @@
 #include "portable/app/file_module_win.h"
 #include "shared/win/ansi_win.h"
 
-namespace qbp {
+namespace qb::portable {
 
 std::wstring PasswordToStore(const std::wstring& typed) {
   return PasswordToStore(typed, [](const std::wstring& text) { return qb::win::ToAnsi(text); });
@@ -21,4 +21,4 @@ void SaveAccountInfo(const std::wstring& email, std::wstring& password) {
   WriteSetting(L"password", password);
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

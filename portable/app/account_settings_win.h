@@ -2,7 +2,7 @@
 // Account load and save behind the account window, over the window's two text boxes.
 #include <string>
 
-namespace qbp {
+namespace qb::portable {
 
 // PasswordToStore with the system's ANSI code page.
 std::wstring PasswordToStore(const std::wstring& typed);
@@ -14,4 +14,4 @@ void LoadAccountInfo(std::wstring& email, std::wstring& password);
 // box shows what was stored) and stores it. Raises VbError when the settings file refuses.
 void SaveAccountInfo(const std::wstring& email, std::wstring& password);
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -11,7 +11,7 @@
 #include "shared/win/system_error_win.h"
 #include "shared/win/whole_file_win.h"
 
-namespace qbp {
+namespace qb::portable {
 namespace {
 
 const wchar_t kWriteSource[] = L"file - WriteTextFile";
@@ -154,4 +154,4 @@ void WriteSetting(const std::wstring& key, const std::wstring& value) {
   ini.WriteKeyValue(L"Settings", key, value);
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -2,7 +2,7 @@
 // Module file: the application-data folder, the debug log, plain text files and settings.
 #include <string>
 
-namespace qbp {
+namespace qb::portable {
 
 // %APPDATA% + "\quillborne\" (ending with "\"), created when missing; creation errors ignored.
 std::wstring GetAppDataFolder();
@@ -28,4 +28,4 @@ void WriteSetting(const std::wstring& key, const std::wstring& value);
 // The current local date and time in the user's general date form (short date, long time).
 std::wstring GeneralDateNow();
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -7,7 +7,7 @@
 #include "shared/win/message_box_win.h"
 #include "shared/win/window_place_win.h"
 
-namespace qbp {
+namespace qb::portable {
 
 int SystemDpi() {
   qb::win::WindowDc screen(nullptr);
@@ -60,4 +60,4 @@ void RunReportingErrors(HWND owner, const std::function<void()>& action) {
   }
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -12,7 +12,7 @@
 #include "shared/win/window_text_win.h"
 #include "shared/win/window_win.h"
 
-namespace qbp {
+namespace qb::portable {
 
 // The screen's dots per inch (LOGPIXELSX), 96 when it cannot be read.
 int SystemDpi();
@@ -40,4 +40,4 @@ class FormBase : public qb::win::Window {
 // "Quillborne"), and the program goes on.
 void RunReportingErrors(HWND owner, const std::function<void()>& action);
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -2,7 +2,7 @@
 
 #include "portable/app/artwork_ids.h"
 
-namespace qbp {
+namespace qb::portable {
 namespace {
 
 // A fixed frame with a close box and neither a minimise nor a maximise button.
@@ -13,8 +13,8 @@ constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDR
 frmAccount::frmAccount(HINSTANCE instance, HWND owner, std::function<void()> onSave,
                        std::function<void()> onCancel)
     : modal_(owner),
-      onSave_(std::move(onSave)),
-      onCancel_(std::move(onCancel)),
+      on_save_(std::move(onSave)),
+      on_cancel_(std::move(onCancel)),
       font_(MakeFormFont("MS Sans Serif", 8.25)) {
   CreateForm(instance,
              {"frmAccount", reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1),
@@ -53,12 +53,12 @@ void frmAccount::Hide() {
 }
 
 void frmAccount::cmdSave_Click() {
-  onSave_();
+  on_save_();
   Hide();
 }
 
 void frmAccount::cmdCancel_Click() {
-  onCancel_();
+  on_cancel_();
   Hide();
 }
 
@@ -83,4 +83,4 @@ LRESULT frmAccount::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
   return Default(msg, wp, lp);
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

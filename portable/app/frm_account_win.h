@@ -10,7 +10,7 @@
 #include "portable/app/form_base_win.h"
 #include "shared/win/modal_show_win.h"
 
-namespace qbp {
+namespace qb::portable {
 
 class frmAccount : public FormBase {
  public:
@@ -38,10 +38,10 @@ class frmAccount : public FormBase {
 
  private:
   qb::win::ModalShow modal_;
-  std::function<void()> onSave_, onCancel_;
+  std::function<void()> on_save_, on_cancel_;
   qb::win::GdiObject font_;
   HWND Label3 = nullptr, Label1 = nullptr, Label2 = nullptr;
   HWND txtEmail = nullptr, txtPassword = nullptr, cmdSave = nullptr, cmdCancel = nullptr;
 };
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -2,7 +2,7 @@
 
 #include "portable/app/wait_sweep.h"
 
-namespace qbp {
+namespace qb::portable {
 namespace {
 
 constexpr DWORD kStyle = WS_POPUP | WS_CLIPCHILDREN;  // no border, no title bar
@@ -120,4 +120,4 @@ LRESULT frmWait::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
   return Default(msg, wp, lp);
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -14,7 +14,7 @@
 #include "shared/win/message_box_win.h"
 #include "shared/win/modal_show_win.h"
 
-namespace qbp {
+namespace qb::portable {
 
 class frmWait : public FormBase {
  public:
@@ -62,4 +62,4 @@ class frmWait : public FormBase {
   std::optional<qb::win::MessageBoxOwnerWhileShown> box_owner_;
 };
 
-}  // namespace qbp
+}  // namespace qb::portable

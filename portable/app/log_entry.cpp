@@ -1,6 +1,6 @@
 #include "portable/app/log_entry.h"
 
-namespace qbp {
+namespace qb::portable {
 
 std::wstring LogEntryText(const std::wstring& dateTime, const std::wstring& message) {
   return L"\r\n" + dateTime + L": " + message;
@@ -14,4 +14,4 @@ bool LogRestarts(bool logExists, std::uint64_t logSize) {
   return logExists && logSize > kLogSizeLimit;
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace qbp {
+namespace qb::portable {
 
 // A log larger than this is restarted; a log of exactly this size is still appended to.
 constexpr std::uint64_t kLogSizeLimit = 1048576;
@@ -17,4 +17,4 @@ std::wstring GeneralDateText(const std::wstring& shortDate, const std::wstring& 
 // True when the next entry replaces the log instead of being appended to it.
 bool LogRestarts(bool logExists, std::uint64_t logSize);
 
-}  // namespace qbp
+}  // namespace qb::portable

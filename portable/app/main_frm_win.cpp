@@ -16,7 +16,7 @@
 #include "shared/win/message_box_win.h"
 #include "shared/win/window_place_win.h"
 
-namespace qbp {
+namespace qb::portable {
 namespace {
 
 // A fixed dialog frame: a close box, no minimise and no maximise button.
@@ -122,14 +122,14 @@ void MainFrm::Form_Load() {
 
 void MainFrm::LoadAccountInfo() {
   std::wstring email, password;
-  qbp::LoadAccountInfo(email, password);
+  qb::portable::LoadAccountInfo(email, password);
   account_->SetAccount(email, password);
 }
 
 void MainFrm::SaveAccountInfo() {
   std::wstring password = account_->Password();
   const std::wstring email = account_->Email();
-  qbp::SaveAccountInfo(email, password);
+  qb::portable::SaveAccountInfo(email, password);
   account_->SetAccount(email, password);  // the box shows what was stored
 }
 
@@ -244,4 +244,4 @@ LRESULT MainFrm::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
   return Default(msg, wp, lp);
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

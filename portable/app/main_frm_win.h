@@ -13,7 +13,7 @@
 #include "portable/app/frm_wait_win.h"
 #include "portable/app/trace_box_win.h"
 
-namespace qbp {
+namespace qb::portable {
 
 class MainFrm : public FormBase {
  public:
@@ -68,4 +68,4 @@ class MainFrm : public FormBase {
   HWND Text1 = nullptr, txtDriverTemplate = nullptr, imgHandIcon = nullptr;
 };
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -6,10 +6,10 @@
 
 #include "shared/win/ansi_win.h"
 
-namespace qbp {
+namespace qb::portable {
 
 void OpenLink(const std::wstring& target) {
   ::ShellExecuteA(nullptr, "open", qb::win::ToAnsi(target).c_str(), "", "", SW_SHOWNORMAL);
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

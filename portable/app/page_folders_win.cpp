@@ -5,7 +5,7 @@
 #include "shared/win/ansi_win.h"
 #include "shared/win/environment_win.h"
 
-namespace qbp {
+namespace qb::portable {
 
 std::wstring GetOutputFolder() {
   const std::string folder = qb::win::EnvironmentValue("TEMP") + "\\quillborne\\";
@@ -15,4 +15,4 @@ std::wstring GetOutputFolder() {
 
 std::wstring GetTempDir() { return GetOutputFolder(); }
 
-}  // namespace qbp
+}  // namespace qb::portable

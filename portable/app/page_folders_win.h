@@ -2,7 +2,7 @@
 // Where the submission page is written.
 #include <string>
 
-namespace qbp {
+namespace qb::portable {
 
 // %TEMP% + "\quillborne\" (ending with "\"), created when missing; creation errors ignored.
 std::wstring GetOutputFolder();
@@ -10,4 +10,4 @@ std::wstring GetOutputFolder();
 // GetOutputFolder(): the folder of "driver.html".
 std::wstring GetTempDir();
 
-}  // namespace qbp
+}  // namespace qb::portable

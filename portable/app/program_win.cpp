@@ -24,8 +24,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
   qb::win::ComApartment com;  // single-threaded apartment: the WMI monikers need it
   InitControls();
   int result = 1;
-  qbp::RunReportingErrors(nullptr, [&] {
-    qbp::MainFrm main(instance);
+  qb::portable::RunReportingErrors(nullptr, [&] {
+    qb::portable::MainFrm main(instance);
     main.Show(show);
     result = qb::win::RunMessageLoop();
   });

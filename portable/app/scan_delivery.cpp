@@ -1,6 +1,6 @@
 #include "portable/app/scan_delivery.h"
 
-namespace qbp {
+namespace qb::portable {
 namespace {
 
 void DeliverOnline(const std::wstring& pagePath, PageDelivery& system) {
@@ -37,4 +37,4 @@ void DeliverPage(const std::wstring& mode, const std::wstring& page, PageDeliver
     DeliverOffline(page, system);
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -4,7 +4,7 @@
 // offering a copy).
 #include <string>
 
-namespace qbp {
+namespace qb::portable {
 
 // Shown instead of a page when the scan result (GetScanResult_V2) is empty
 // (ShowScanMessage in portable/support/scan_message_win.h shows it).
@@ -52,4 +52,4 @@ class PageDelivery {
 // ends the delivery at once and reaches the caller; nothing after it happens.
 void DeliverPage(const std::wstring& mode, const std::wstring& page, PageDelivery& system);
 
-}  // namespace qbp
+}  // namespace qb::portable

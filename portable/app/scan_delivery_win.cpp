@@ -7,7 +7,7 @@
 #include "shared/win/ansi_win.h"
 #include "shared/win/environment_win.h"
 
-namespace qbp {
+namespace qb::portable {
 
 void SystemPageDelivery::WriteLog(const std::wstring& message) { progress_.WriteLog(message); }
 
@@ -21,17 +21,17 @@ void SystemPageDelivery::WritePage(const std::wstring& path, const std::wstring&
   WriteTextFile(path, page, false);
 }
 
-void SystemPageDelivery::OpenLink(const std::wstring& path) { qbp::OpenLink(path); }
+void SystemPageDelivery::OpenLink(const std::wstring& path) { qb::portable::OpenLink(path); }
 
 void SystemPageDelivery::MinimiseMainWindow() {
-  if (mainWindow_) ::ShowWindow(mainWindow_, SW_MINIMIZE);
+  if (main_window_) ::ShowWindow(main_window_, SW_MINIMIZE);
 }
 
 std::wstring SystemPageDelivery::ShowSaveAsDialog(const std::wstring& proposedName,
                                                   const std::wstring& initialFolder) {
-  return qbp::ShowSaveAsDialog(proposedName, initialFolder);
+  return qb::portable::ShowSaveAsDialog(proposedName, initialFolder);
 }
 
 void SystemPageDelivery::ShowMessage(const std::wstring& text) { ShowScanMessage(text); }
 
-}  // namespace qbp
+}  // namespace qb::portable

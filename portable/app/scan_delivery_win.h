@@ -7,13 +7,13 @@
 #include "portable/support/scan_message_win.h"
 #include "portable/support/scan_progress.h"
 
-namespace qbp {
+namespace qb::portable {
 
 class SystemPageDelivery final : public PageDelivery {
  public:
   // mainWindow: the window minimised after an online scan; progress: where log lines go.
   SystemPageDelivery(HWND mainWindow, ScanProgress& progress)
-      : mainWindow_(mainWindow), progress_(progress) {}
+      : main_window_(mainWindow), progress_(progress) {}
 
   void WriteLog(const std::wstring& message) override;
   std::wstring TempDir() override;
@@ -26,8 +26,8 @@ class SystemPageDelivery final : public PageDelivery {
   void ShowMessage(const std::wstring& text) override;
 
  private:
-  HWND mainWindow_;
+  HWND main_window_;
   ScanProgress& progress_;
 };
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -1,6 +1,6 @@
 #include "portable/app/scan_driver.h"
 
-namespace qbp {
+namespace qb::portable {
 
 void ScanDrivers(const std::wstring& mode, ScanHost& host) {
   host.ClearStopFlag();
@@ -27,4 +27,4 @@ void ScanDrivers(const std::wstring& mode, ScanHost& host) {
   DeliverPage(mode, page, host.Delivery());
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -7,7 +7,7 @@
 #include "portable/app/scan_delivery.h"
 #include "portable/support/scan_progress.h"
 
-namespace qbp {
+namespace qb::portable {
 
 class ScanHost : public ScanProgress {
  public:
@@ -32,4 +32,4 @@ class ScanHost : public ScanProgress {
 // fixed order; a step's VbError ends the scan and reaches the caller.
 void ScanDrivers(const std::wstring& mode, ScanHost& host);
 
-}  // namespace qbp
+}  // namespace qb::portable

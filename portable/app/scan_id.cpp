@@ -1,6 +1,6 @@
 #include "portable/app/scan_id.h"
 
-namespace qbp {
+namespace qb::portable {
 namespace {
 
 void AppendHex(std::wstring& text, std::uint32_t value, int digits) {
@@ -27,4 +27,4 @@ std::wstring NewScanId(const GuidGenerator& createGuid) {
   return FormatScanId(guid);
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-namespace qbp {
+namespace qb::portable {
 
 // A GUID's four parts, as the system's GUID generator fills them.
 struct GuidFields {
@@ -25,4 +25,4 @@ using GuidGenerator = std::function<bool(GuidFields&)>;
 // FormatScanId of a new GUID, or "" when the generator fails.
 std::wstring NewScanId(const GuidGenerator& createGuid);
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -8,7 +8,7 @@
 
 #include "portable/app/scan_id.h"
 
-namespace qbp {
+namespace qb::portable {
 
 std::wstring NewScanId() {
   return NewScanId([](GuidFields& fields) {
@@ -22,4 +22,4 @@ std::wstring NewScanId() {
   });
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -1,9 +1,9 @@
 #pragma once
 #include <string>
 
-namespace qbp {
+namespace qb::portable {
 
 // A new scan id from CoCreateGuid (FormatScanId); "" when CoCreateGuid fails.
 std::wstring NewScanId();
 
-}  // namespace qbp
+}  // namespace qb::portable

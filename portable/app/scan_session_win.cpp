@@ -16,16 +16,16 @@
 #include "portable/support/pending_messages_win.h"
 #include "shared/win/window_text_win.h"
 
-namespace qbp {
+namespace qb::portable {
 
 ScanSession::ScanSession(const ScanForms& forms)
-    : forms_(forms), delivery_(forms.mainWindow, *this) {}
+    : forms_(forms), delivery_(forms.main_window, *this) {}
 
 void ScanSession::Run(const std::wstring& mode) { ScanDrivers(mode, *this); }
 
 void ScanSession::SetStatus(const std::wstring& text) { forms_.wait.SetStatus(text); }
 
-void ScanSession::WriteLog(const std::wstring& message) { qbp::WriteLog(message); }
+void ScanSession::WriteLog(const std::wstring& message) { qb::portable::WriteLog(message); }
 
 void ScanSession::AppendTrace(const std::wstring& line) { forms_.trace.AppendTrace(line); }
 
@@ -49,13 +49,13 @@ std::wstring ScanSession::FillPage(const std::wstring& encodedResult) {
   PortablePageInputs inputs;
   inputs.email = forms_.account.Email();
   inputs.password = forms_.account.Password();
-  inputs.encodedDrivers = encodedResult;
-  inputs.hardwareSerial = [this] { return GetHWSerial(*this); };
-  inputs.newScanId = [] { return NewScanId(); };
-  inputs.setupApiLog = [] { return GetSetupApiLog(); };
-  inputs.processList = [this] { return GetProcessList(*this); };
-  return BuildPortablePage(qb::win::WideWindowText(forms_.templateBox), inputs,
+  inputs.encoded_drivers = encodedResult;
+  inputs.hardware_serial = [this] { return GetHWSerial(*this); };
+  inputs.new_scan_id = [] { return NewScanId(); };
+  inputs.setup_api_log = [] { return GetSetupApiLog(); };
+  inputs.process_list = [this] { return GetProcessList(*this); };
+  return BuildPortablePage(qb::win::WideWindowText(forms_.template_box), inputs,
                            [this](const std::wstring& text) { return EncryptData(text); });
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

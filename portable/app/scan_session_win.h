@@ -9,7 +9,7 @@
 #include "portable/app/scan_delivery_win.h"
 #include "portable/app/scan_driver.h"
 
-namespace qbp {
+namespace qb::portable {
 
 class frmAccount;
 class frmWait;
@@ -17,12 +17,12 @@ class TraceBox;
 
 // What a scan uses of the main form and its windows.
 struct ScanForms {
-  HWND mainWindow;            // minimised after an online scan
-  HWND templateBox;           // txtDriverTemplate: the page template
+  HWND main_window;            // minimised after an online scan
+  HWND template_box;           // txtDriverTemplate: the page template
   frmWait& wait;              // its status label; unloaded once the result is encoded
   const frmAccount& account;  // the e-mail and password boxes
   TraceBox& trace;            // Text1
-  bool& stopFlag;             // bStopScan
+  bool& stop_flag;             // bStopScan
 };
 
 class ScanSession final : private ScanHost {
@@ -39,8 +39,8 @@ class ScanSession final : private ScanHost {
   void WriteLog(const std::wstring& message) override;
   void AppendTrace(const std::wstring& line) override;
   void DoEvents() override;
-  bool StopRequested() const override { return forms_.stopFlag; }
-  void ClearStopFlag() override { forms_.stopFlag = false; }
+  bool StopRequested() const override { return forms_.stop_flag; }
+  void ClearStopFlag() override { forms_.stop_flag = false; }
   // The steps.
   std::wstring GetScanResult() override;
   std::wstring EncryptData(const std::wstring& text) override;
@@ -53,4 +53,4 @@ class ScanSession final : private ScanHost {
   SystemPageDelivery delivery_;
 };
 
-}  // namespace qbp
+}  // namespace qb::portable

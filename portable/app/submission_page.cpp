@@ -5,7 +5,7 @@
 #include "build_settings.h"
 #include "shared/page_engine.h"
 
-namespace qbp {
+namespace qb::portable {
 namespace {
 
 // Where the service address goes, three times.
@@ -108,7 +108,7 @@ connection.
 )page";
 
 // How the page is filled: the names are matched exactly.
-std::vector<qb::page::Placeholder<wchar_t>> Placeholders(const PortablePageValues& v) {
+std::vector<qb::Placeholder<wchar_t>> Placeholders(const PortablePageValues& v) {
   return {{L"version", v.version}, {L"portable", v.portable},
           {L"email", v.email},     {L"password", v.password},
           {L"drivers", v.drivers}, {L"hwid", v.hwid},
@@ -123,18 +123,18 @@ std::wstring Widen(const char* ascii) {
 }  // namespace
 
 std::wstring PageTemplate(const std::wstring& serviceBaseAddress) {
-  return qb::page::ExpandTemplate<wchar_t>(kPageText, kAddressMarker, serviceBaseAddress);
+  return qb::ExpandTemplate<wchar_t>(kPageText, kAddressMarker, serviceBaseAddress);
 }
 
 std::wstring ServiceBaseAddress() { return Widen(QB_SERVICE_BASE_ADDRESS); }
 
 std::wstring DefaultPageTemplate() { return PageTemplate(ServiceBaseAddress()); }
 
-std::wstring HtmlEscape(const std::wstring& text) { return qb::page::HtmlEscape<wchar_t>(text); }
+std::wstring HtmlEscape(const std::wstring& text) { return qb::HtmlEscape<wchar_t>(text); }
 
 std::wstring FillPortablePage(const std::wstring& templ, const PortablePageValues& values) {
-  return qb::page::FillPlaceholders<wchar_t>(templ, Placeholders(values),
-                                             qb::page::NameCase::kExact);
+  return qb::FillPlaceholders<wchar_t>(templ, Placeholders(values),
+                                             qb::NameCase::kExact);
 }
 
 PortablePageValues CollectPortablePageValues(const PortablePageInputs& inputs,
@@ -142,11 +142,11 @@ PortablePageValues CollectPortablePageValues(const PortablePageInputs& inputs,
   PortablePageValues values;
   values.email = inputs.email;
   values.password = inputs.password;
-  values.drivers = inputs.encodedDrivers;
-  values.hwid = encryptData(inputs.hardwareSerial());
-  values.scanid = inputs.newScanId();
-  values.setup_api_log = encryptData(inputs.setupApiLog());
-  values.proc = encryptData(inputs.processList());
+  values.drivers = inputs.encoded_drivers;
+  values.hwid = encryptData(inputs.hardware_serial());
+  values.scanid = inputs.new_scan_id();
+  values.setup_api_log = encryptData(inputs.setup_api_log());
+  values.proc = encryptData(inputs.process_list());
   return values;
 }
 
@@ -155,4 +155,4 @@ std::wstring BuildPortablePage(const std::wstring& templ, const PortablePageInpu
   return FillPortablePage(templ, CollectPortablePageValues(inputs, encryptData));
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

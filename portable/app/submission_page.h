@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-namespace qbp {
+namespace qb::portable {
 
 // The template: an HTML document whose lines all end with CR LF (the last one too), with the
 // service address (scheme and host, no trailing slash) in the logo, the form's target and the
@@ -52,11 +52,11 @@ using TextSource = std::function<std::wstring()>;
 struct PortablePageInputs {
   std::wstring email;           // frmAccount's txtEmail
   std::wstring password;        // frmAccount's txtPassword
-  std::wstring encodedDrivers;  // EncryptData(GetScanResult_V2)
-  TextSource hardwareSerial;    // GetHWSerial, encoded here
-  TextSource newScanId;         // NewScanId, not encoded
-  TextSource setupApiLog;       // GetSetupApiLog, encoded here
-  TextSource processList;       // GetProcessList, encoded here
+  std::wstring encoded_drivers;  // EncryptData(GetScanResult_V2)
+  TextSource hardware_serial;    // GetHWSerial, encoded here
+  TextSource new_scan_id;         // NewScanId, not encoded
+  TextSource setup_api_log;       // GetSetupApiLog, encoded here
+  TextSource process_list;       // GetProcessList, encoded here
 };
 
 // The values in the order of the fill: version, portable, email, password, drivers, then the
@@ -68,4 +68,4 @@ PortablePageValues CollectPortablePageValues(const PortablePageInputs& inputs,
 std::wstring BuildPortablePage(const std::wstring& templ, const PortablePageInputs& inputs,
                                const TextEncoder& encryptData);
 
-}  // namespace qbp
+}  // namespace qb::portable

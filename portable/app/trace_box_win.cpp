@@ -8,7 +8,7 @@
 #include "portable/support/pending_messages_win.h"
 #include "shared/win/ansi_win.h"
 
-namespace qbp {
+namespace qb::portable {
 namespace {
 
 constexpr UINT_PTR kSubclassId = 0x7154;  // this class's place in the box's subclass chain
@@ -88,4 +88,4 @@ LRESULT CALLBACK TraceBox::BoxMessage(HWND box, UINT msg, WPARAM wp, LPARAM lp, 
   return ::DefSubclassProc(box, msg, wp, lp);
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

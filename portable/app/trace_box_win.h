@@ -11,7 +11,7 @@
 
 #include <string>
 
-namespace qbp {
+namespace qb::portable {
 
 class TraceBox {
  public:
@@ -41,4 +41,4 @@ class TraceBox {
   std::string waiting_;  // CR LF and a line (ANSI code page), for each line not yet in the box
 };
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace qbp {
+namespace qb::portable {
 
 int TwipsToPixels(int twips, int dpi) {
   const std::int64_t scaled = std::int64_t(twips) * dpi;
@@ -21,4 +21,4 @@ PixelBox TwipsBox(int left, int top, int width, int height, int dpi) {
                   TwipsToPixels(height, dpi)};
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

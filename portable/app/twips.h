@@ -1,6 +1,6 @@
 #pragma once
 // Form measures: the windows are designed in twips (1/1440 inch) and placed in pixels.
-namespace qbp {
+namespace qb::portable {
 
 constexpr int kTwipsPerInch = 1440;
 
@@ -16,4 +16,4 @@ struct PixelBox {
 };
 PixelBox TwipsBox(int left, int top, int width, int height, int dpi);
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cwctype>
 
-namespace qbp {
+namespace qb::portable {
 
 std::int32_t TagNumber(const std::wstring& tag) {
   size_t i = 0;
@@ -28,4 +28,4 @@ SweepState SweepTick(const SweepState& before, std::int32_t max) {
   return after;
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

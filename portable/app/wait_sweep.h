@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace qbp {
+namespace qb::portable {
 
 // The number a Tag text starts with: optional blanks, an optional sign, digits; 0 without any.
 std::int32_t TagNumber(const std::wstring& tag);
@@ -17,4 +17,4 @@ struct SweepState {
 // One tick: value + step; at or past max the step turns negative, at or below 0 positive.
 SweepState SweepTick(const SweepState& before, std::int32_t max);
 
-}  // namespace qbp
+}  // namespace qb::portable

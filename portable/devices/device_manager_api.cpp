@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace qbp {
+namespace qb::portable {
 
 const wchar_t kPropertyReadFailedText[] = L"Error while dermitting Regestryproperty";
 const wchar_t kPropertyQueryFailedText[] = L"Error, can't get Regestryproperty";
@@ -28,7 +28,7 @@ std::wstring UpperCase(std::wstring text) {
 
 DeviceManagerApi::DeviceManagerApi(DeviceSource& source, ScanProgress& progress,
                                    MessageBoxFn messageBox)
-    : source_(source), progress_(progress), messageBox_(std::move(messageBox)) {}
+    : source_(source), progress_(progress), message_box_(std::move(messageBox)) {}
 
 std::wstring DeviceManagerApi::GetDriverReport() {
   std::unique_ptr<DeviceList> list = source_.OpenPresentDevices();
@@ -40,7 +40,7 @@ std::wstring DeviceManagerApi::GetDriverReport() {
     DeviceFields device;
     if (!ReadDevice(*list, device)) continue;
     AppendReportRecord(report, ++reported, device);
-    if (!device.infName.empty()) anyInf = true;
+    if (!device.inf_name.empty()) anyInf = true;
   }
   progress_.WriteLog(L"Finishing getting drivers");
   list.reset();
@@ -51,7 +51,7 @@ std::wstring DeviceManagerApi::GetDriverReport() {
 bool DeviceManagerApi::ReadDevice(DeviceList& list, DeviceFields& device) {
   const std::wstring classGuid = GetDeviceRegistryProperty(list, kPropertyClassGuid);
   device.name = GetDeviceRegistryProperty(list, kPropertyFriendlyName);
-  device.driverKey = GetDeviceRegistryProperty(list, kPropertyDriver);
+  device.driver_key = GetDeviceRegistryProperty(list, kPropertyDriver);
   if (device.name.empty()) device.name = GetDeviceRegistryProperty(list, kPropertyDeviceDesc);
   if (device.name.empty()) device.name = kUnknownDeviceName;
   progress_.SetStatus(device.name);
@@ -63,21 +63,21 @@ bool DeviceManagerApi::ReadDevice(DeviceList& list, DeviceFields& device) {
   if (hidden || device.problem == -1) return false;
 
   progress_.WriteLog(L"GetSetupRegSetting");
-  device.compatibleIds = ListForm(GetDeviceRegistryProperty(list, kPropertyCompatibleIds));
-  device.hardwareIds = ListForm(GetDeviceRegistryProperty(list, kPropertyHardwareId));
-  device.deviceId = DeviceIdFromList(device.hardwareIds);
+  device.compatible_ids = ListForm(GetDeviceRegistryProperty(list, kPropertyCompatibleIds));
+  device.hardware_ids = ListForm(GetDeviceRegistryProperty(list, kPropertyHardwareId));
+  device.device_id = DeviceIdFromList(device.hardware_ids);
 
   progress_.WriteLog(L"GetDriverPropertyFromRegistry");
-  device.driverVersion = GetDriverPropertyFromRegistry(device.driverKey, L"DriverVersion");
-  device.driverDate = GetDriverPropertyFromRegistry(device.driverKey, L"DriverDate");
-  device.provider = GetDriverPropertyFromRegistry(device.driverKey, L"ProviderName");
-  device.infName = GetDriverPropertyFromRegistry(device.driverKey, L"InfPath");
-  device.matchingDeviceId = GetDriverPropertyFromRegistry(device.driverKey, L"MatchingDeviceId");
-  device.className = GetDeviceRegistryProperty(list, kPropertyClass);
+  device.driver_version = GetDriverPropertyFromRegistry(device.driver_key, L"DriverVersion");
+  device.driver_date = GetDriverPropertyFromRegistry(device.driver_key, L"DriverDate");
+  device.provider = GetDriverPropertyFromRegistry(device.driver_key, L"ProviderName");
+  device.inf_name = GetDriverPropertyFromRegistry(device.driver_key, L"InfPath");
+  device.matching_device_id = GetDriverPropertyFromRegistry(device.driver_key, L"MatchingDeviceId");
+  device.class_name = GetDeviceRegistryProperty(list, kPropertyClass);
 
   progress_.AppendTrace(kTraceSeparator);
   progress_.AppendTrace(device.name);
-  if (device.hardwareIds.empty()) return false;
+  if (device.hardware_ids.empty()) return false;
   for (const std::wstring& line : DeviceTraceLines(device)) progress_.AppendTrace(line);
   return true;
 }
@@ -85,21 +85,21 @@ bool DeviceManagerApi::ReadDevice(DeviceList& list, DeviceFields& device) {
 std::wstring DeviceManagerApi::GetDeviceRegistryProperty(DeviceList& list, std::uint32_t code) {
   const PropertyReply query = list.ReadProperty(code, 0);
   if (query.succeeded) return {};
-  if (query.lastError == kErrorInsufficientBuffer && IsReadableType(query.type)) {
-    if (query.requiredSize == 0) return {};  // nothing to read, not even the final NUL
-    const PropertyReply value = list.ReadProperty(code, query.requiredSize);
+  if (query.last_error == kErrorInsufficientBuffer && IsReadableType(query.type)) {
+    if (query.required_size == 0) return {};  // nothing to read, not even the final NUL
+    const PropertyReply value = list.ReadProperty(code, query.required_size);
     if (!value.succeeded) {
-      messageBox_(kPropertyReadFailedText);
+      message_box_(kPropertyReadFailedText);
       return {};
     }
     // Only what the call reported, and within the buffer; then without the final NUL.
     std::string bytes = value.bytes.substr(0, std::min<std::size_t>(value.bytes.size(),
-                                                                     query.requiredSize));
+                                                                     query.required_size));
     if (!bytes.empty()) bytes.pop_back();
     return source_.TextFromAnsi(bytes);
   }
-  if (query.lastError == kErrorInvalidData) return {};
-  messageBox_(kPropertyQueryFailedText);
+  if (query.last_error == kErrorInvalidData) return {};
+  message_box_(kPropertyQueryFailedText);
   return {};
 }
 
@@ -123,4 +123,4 @@ std::wstring DeviceManagerApi::GetDriverPropertyFromRegistry(const std::wstring&
   return TrimBlanks(value);
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

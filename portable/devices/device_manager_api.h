@@ -8,7 +8,7 @@
 #include "portable/devices/device_report_texts.h"
 #include "portable/devices/device_source.h"
 
-namespace qbp {
+namespace qb::portable {
 
 // Shows a message box with one OK button and the text.
 using MessageBoxFn = std::function<void(const std::wstring& text)>;
@@ -46,7 +46,7 @@ class DeviceManagerApi {
 
   DeviceSource& source_;
   ScanProgress& progress_;
-  MessageBoxFn messageBox_;
+  MessageBoxFn message_box_;
 };
 
-}  // namespace qbp
+}  // namespace qb::portable

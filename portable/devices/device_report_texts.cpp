@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace qbp {
+namespace qb::portable {
 
 const wchar_t kUnknownDeviceName[] = L"Unknown Device";
 const wchar_t kTraceSeparator[] = L"===================================================";
@@ -33,7 +33,7 @@ std::wstring DeviceIdFromList(const std::wstring& hardwareIdList) {
 
 void AppendReportRecord(std::wstring& report, std::uint64_t number, const DeviceFields& device) {
   const std::wstring* const fields[] = {
-      &device.name, &device.driverVersion, &device.provider, &device.driverDate};
+      &device.name, &device.driver_version, &device.provider, &device.driver_date};
   report += L"\r\ndriver_";
   report += std::to_wstring(number);
   report += L"=";
@@ -41,11 +41,11 @@ void AppendReportRecord(std::wstring& report, std::uint64_t number, const Device
     report += *field;
     report += kFieldSeparator;
   }
-  report += TrimBlanks(device.deviceId);
+  report += TrimBlanks(device.device_id);
   report += kFieldSeparator;
-  report += TrimBlanks(device.deviceId + L"\\" + device.driverKey);
-  for (const std::wstring* field : {&device.className, &device.infName, &device.hardwareIds,
-                                    &device.compatibleIds, &device.matchingDeviceId}) {
+  report += TrimBlanks(device.device_id + L"\\" + device.driver_key);
+  for (const std::wstring* field : {&device.class_name, &device.inf_name, &device.hardware_ids,
+                                    &device.compatible_ids, &device.matching_device_id}) {
     report += kFieldSeparator;
     report += *field;
   }
@@ -55,17 +55,17 @@ void AppendReportRecord(std::wstring& report, std::uint64_t number, const Device
 
 std::vector<std::wstring> DeviceTraceLines(const DeviceFields& device) {
   return {
-      L"HWID: " + TrimBlanks(device.hardwareIds),
-      L"COMPATIBLEIDS: " + device.compatibleIds,
-      L"sDeviceID: " + device.deviceId,
-      L"sDriverVersion: " + device.driverVersion,
-      L"sDriverDate: " + device.driverDate,
+      L"HWID: " + TrimBlanks(device.hardware_ids),
+      L"COMPATIBLEIDS: " + device.compatible_ids,
+      L"sDeviceID: " + device.device_id,
+      L"sDriverVersion: " + device.driver_version,
+      L"sDriverDate: " + device.driver_date,
       L"sManufacturer: " + device.provider,
-      L"sInfName: " + device.infName,
-      L"sMatchingDeviceID: " + device.matchingDeviceId,
-      L"sDeviceClass: " + device.className,
+      L"sInfName: " + device.inf_name,
+      L"sMatchingDeviceID: " + device.matching_device_id,
+      L"sDeviceClass: " + device.class_name,
       L"ErrorCode:" + std::to_wstring(device.problem),
   };
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

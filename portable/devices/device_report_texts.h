@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace qbp {
+namespace qb::portable {
 
 // The name of a device that has neither friendly name nor description.
 extern const wchar_t kUnknownDeviceName[];
@@ -14,16 +14,16 @@ extern const wchar_t kTraceSeparator[];
 // What the report keeps of one device.
 struct DeviceFields {
   std::wstring name;
-  std::wstring driverVersion;
+  std::wstring driver_version;
   std::wstring provider;
-  std::wstring driverDate;
-  std::wstring deviceId;  // as cut from the hardware-ID list, not trimmed
-  std::wstring driverKey;
-  std::wstring className;
-  std::wstring infName;
-  std::wstring hardwareIds;    // list form
-  std::wstring compatibleIds;  // list form
-  std::wstring matchingDeviceId;
+  std::wstring driver_date;
+  std::wstring device_id;  // as cut from the hardware-ID list, not trimmed
+  std::wstring driver_key;
+  std::wstring class_name;
+  std::wstring inf_name;
+  std::wstring hardware_ids;    // list form
+  std::wstring compatible_ids;  // list form
+  std::wstring matching_device_id;
   std::int64_t problem = 0;
 };
 
@@ -42,4 +42,4 @@ void AppendReportRecord(std::wstring& report, std::uint64_t number, const Device
 // The ten labelled trace lines of a reported device, "HWID: " to "ErrorCode:".
 std::vector<std::wstring> DeviceTraceLines(const DeviceFields& device);
 
-}  // namespace qbp
+}  // namespace qb::portable

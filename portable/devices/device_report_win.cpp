@@ -4,11 +4,11 @@
 #include "portable/devices/device_source_win.h"
 #include "portable/support/scan_message_win.h"
 
-namespace qbp {
+namespace qb::portable {
 
 std::wstring GetDriverReport(ScanProgress& progress) {
   SystemDeviceSource source;
   return DeviceManagerApi(source, progress, ShowScanMessage).GetDriverReport();
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

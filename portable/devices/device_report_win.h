@@ -4,9 +4,9 @@
 
 #include "portable/support/scan_progress.h"
 
-namespace qbp {
+namespace qb::portable {
 
 // GetDriverReport over this computer's devices, with ShowScanMessage for failed reads.
 std::wstring GetDriverReport(ScanProgress& progress);
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-namespace qbp {
+namespace qb::portable {
 
 // Setup-API property codes (SPDRP_*) the report reads.
 enum DevicePropertyCode : std::uint32_t {
@@ -36,9 +36,9 @@ constexpr std::uint32_t kDnNoShowInDm = 0x40000000;
 // call, so a call that writes nothing reports zeros.
 struct PropertyReply {
   bool succeeded = false;
-  std::uint32_t lastError = 0;     // the system's last error after a failed call
+  std::uint32_t last_error = 0;     // the system's last error after a failed call
   std::uint32_t type = 0;          // registry type of the data
-  std::uint32_t requiredSize = 0;  // bytes the data needs
+  std::uint32_t required_size = 0;  // bytes the data needs
   std::string bytes;               // on success: the data, no more than the call reported
 };
 
@@ -75,4 +75,4 @@ class DeviceSource {
   virtual std::wstring TextFromAnsi(const std::string& bytes) const = 0;
 };
 
-}  // namespace qbp
+}  // namespace qb::portable

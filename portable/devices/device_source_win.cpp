@@ -10,7 +10,7 @@
 #include "portable/support/cls_registry_win.h"
 #include "shared/win/ansi_win.h"
 
-namespace qbp {
+namespace qb::portable {
 namespace {
 
 // An open device list; the list is destroyed with it.
@@ -25,7 +25,7 @@ class SystemDeviceList final : public DeviceList {
   bool SelectDevice(std::uint32_t index) override {
     device_ = SP_DEVINFO_DATA{};
     device_.cbSize = sizeof device_;  // 28 bytes in the 32-bit build, 32 in the 64-bit one
-    readAhead_.reset();
+    read_ahead_.reset();
     return api_->EnumDeviceInfo(list_, index, &device_) != FALSE;
   }
 
@@ -35,9 +35,10 @@ class SystemDeviceList final : public DeviceList {
   // needs), and the read that follows gets the bytes already read.
   PropertyReply ReadProperty(std::uint32_t code, std::uint32_t bufferSize) override {
     if (bufferSize == 0) return QuerySize(code);
-    if (readAhead_ && readAhead_->code == code && bufferSize >= readAhead_->reply.requiredSize) {
-      PropertyReply reply = std::move(readAhead_->reply);
-      readAhead_.reset();
+    if (read_ahead_ && read_ahead_->code == code &&
+        bufferSize >= read_ahead_->reply.required_size) {
+      PropertyReply reply = std::move(read_ahead_->reply);
+      read_ahead_.reset();
       return reply;
     }
     return Call(code, bufferSize);
@@ -64,17 +65,17 @@ class SystemDeviceList final : public DeviceList {
 
   PropertyReply QuerySize(std::uint32_t code) {
     PropertyReply read = Call(code, kReadAheadSize);
-    readAhead_.reset();
+    read_ahead_.reset();
     // Nothing to read (the data needs no byte), or no data at all: as a size query says.
-    if (!read.succeeded || read.requiredSize == 0) {
+    if (!read.succeeded || read.required_size == 0) {
       read.bytes.clear();
       return read;
     }
     PropertyReply size;
-    size.lastError = ERROR_INSUFFICIENT_BUFFER;
+    size.last_error = ERROR_INSUFFICIENT_BUFFER;
     size.type = read.type;
-    size.requiredSize = read.requiredSize;
-    readAhead_ = ReadAhead{code, std::move(read)};
+    size.required_size = read.required_size;
+    read_ahead_ = ReadAhead{code, std::move(read)};
     return size;
   }
 
@@ -88,9 +89,9 @@ class SystemDeviceList final : public DeviceList {
         bufferSize ? reinterpret_cast<BYTE*>(buffer.data()) : nullptr, bufferSize, &required);
     PropertyReply reply;
     reply.succeeded = succeeded != FALSE;
-    reply.lastError = succeeded ? ERROR_SUCCESS : ::GetLastError();
+    reply.last_error = succeeded ? ERROR_SUCCESS : ::GetLastError();
     reply.type = type;
-    reply.requiredSize = required;
+    reply.required_size = required;
     if (succeeded) {
       buffer.resize(std::min<std::size_t>(required, buffer.size()));
       reply.bytes = std::move(buffer);
@@ -101,7 +102,7 @@ class SystemDeviceList final : public DeviceList {
   std::shared_ptr<const SetupApi> api_;
   HDEVINFO list_;
   SP_DEVINFO_DATA device_{};
-  std::optional<ReadAhead> readAhead_;  // the current device's property read with its size
+  std::optional<ReadAhead> read_ahead_;  // the current device's property read with its size
 };
 
 }  // namespace
@@ -144,4 +145,4 @@ std::wstring SystemDeviceSource::TextFromAnsi(const std::string& bytes) const {
   return qb::win::FromAnsi(bytes);
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

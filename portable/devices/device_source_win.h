@@ -5,7 +5,7 @@
 
 #include "portable/devices/device_source.h"
 
-namespace qbp {
+namespace qb::portable {
 
 class SystemDeviceSource final : public DeviceSource {
  public:
@@ -19,4 +19,4 @@ class SystemDeviceSource final : public DeviceSource {
   std::wstring TextFromAnsi(const std::string& bytes) const override;
 };
 
-}  // namespace qbp
+}  // namespace qb::portable

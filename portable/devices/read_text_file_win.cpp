@@ -10,7 +10,7 @@
 #include "shared/win/ansi_win.h"
 #include "shared/win/handles_win.h"
 
-namespace qbp {
+namespace qb::portable {
 namespace {
 
 // The hourglass until the scope ends, then the default arrow again.
@@ -60,4 +60,4 @@ std::wstring ReadTextFile(const std::wstring& path) {
   }
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -1,6 +1,6 @@
 #include "portable/devices/scan_result.h"
 
-namespace qbp {
+namespace qb::portable {
 
 std::wstring GetScanResult_V2(const std::wstring& driverReport,
                               const std::function<std::wstring()>& getComputerInfo) {
@@ -8,4 +8,4 @@ std::wstring GetScanResult_V2(const std::wstring& driverReport,
   return driverReport + L"\r\n" + getComputerInfo();
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

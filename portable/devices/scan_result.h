@@ -3,11 +3,11 @@
 #include <functional>
 #include <string>
 
-namespace qbp {
+namespace qb::portable {
 
 // The report, CR LF and the computer information block; "" when the report is empty, and
 // then the block is not asked for.
 std::wstring GetScanResult_V2(const std::wstring& driverReport,
                               const std::function<std::wstring()>& getComputerInfo);
 
-}  // namespace qbp
+}  // namespace qb::portable

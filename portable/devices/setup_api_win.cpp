@@ -5,7 +5,7 @@
 
 #include "shared/win/handles_win.h"
 
-namespace qbp {
+namespace qb::portable {
 namespace {
 
 // By full path, so that only the system folder's copy can load (never a planted one beside
@@ -54,4 +54,4 @@ std::shared_ptr<const SetupApi> BindSetupApi() {
   return bound;
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-namespace qbp {
+namespace qb::portable {
 
 struct SetupApi {
   decltype(&::SetupDiGetClassDevsW) GetClassDevs = nullptr;
@@ -20,4 +20,4 @@ struct SetupApi {
 // life; null while "setupapi.dll" cannot be loaded from the system folder or lacks one.
 std::shared_ptr<const SetupApi> BindSetupApi();
 
-}  // namespace qbp
+}  // namespace qb::portable

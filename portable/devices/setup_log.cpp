@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace qbp {
+namespace qb::portable {
 
 const wchar_t kSetupLogMissingText[] = L"Could not find log file";
 
@@ -53,4 +53,4 @@ std::wstring GetSetupApiLog(SetupLogFiles& files) {
   return SetupLogTail(files.ReadTextFile(log));
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

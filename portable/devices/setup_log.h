@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace qbp {
+namespace qb::portable {
 
 // A log larger than this is not read; a log of exactly this size is.
 constexpr std::uint64_t kSetupLogSizeLimit = 3145728;
@@ -34,4 +34,4 @@ std::wstring GetSetupApiLog(SetupLogFiles& files);
 // last line is left out.
 std::wstring SetupLogTail(const std::wstring& text);
 
-}  // namespace qbp
+}  // namespace qb::portable

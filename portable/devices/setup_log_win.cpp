@@ -8,7 +8,7 @@
 #include "shared/win/ansi_win.h"
 #include "shared/win/environment_win.h"
 
-namespace qbp {
+namespace qb::portable {
 namespace {
 
 class SystemSetupLogFiles final : public SetupLogFiles {
@@ -16,14 +16,16 @@ class SystemSetupLogFiles final : public SetupLogFiles {
   std::wstring EnvironmentValue(const std::wstring& name) override {
     return qb::win::FromAnsi(qb::win::EnvironmentValue(qb::win::ToAnsi(name)));
   }
-  bool PathExists(const std::wstring& path) override { return qbp::PathExists(path); }
+  bool PathExists(const std::wstring& path) override { return qb::portable::PathExists(path); }
   std::uint64_t FileSize(const std::wstring& path) override {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!::GetFileAttributesExA(qb::win::ToAnsi(path).c_str(), GetFileExInfoStandard, &data))
       return 0;
     return std::uint64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
   }
-  std::wstring ReadTextFile(const std::wstring& path) override { return qbp::ReadTextFile(path); }
+  std::wstring ReadTextFile(const std::wstring& path) override {
+    return qb::portable::ReadTextFile(path);
+  }
 };
 
 }  // namespace
@@ -33,4 +35,4 @@ std::wstring GetSetupApiLog() {
   return GetSetupApiLog(files);
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -2,9 +2,9 @@
 // The setup-log capture over this computer's files and environment.
 #include <string>
 
-namespace qbp {
+namespace qb::portable {
 
 // GetSetupApiLog (setup_log.h) with the system's environment, files and ReadTextFile.
 std::wstring GetSetupApiLog();
 
-}  // namespace qbp
+}  // namespace qb::portable

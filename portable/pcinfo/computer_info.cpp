@@ -3,7 +3,7 @@
 #include <functional>
 #include <optional>
 
-namespace qbp {
+namespace qb::portable {
 namespace {
 
 constexpr wchar_t kCimv2[] = L"winmgmts:\\\\.\\root\\cimv2";
@@ -78,13 +78,13 @@ class ComputerBlock {
 
   void AddBios() {
     auto services = wmi_.Open(kCimv2);
-    if (!services) computerName_ = fallbacks_.LocalComputerName();
+    if (!services) computer_name_ = fallbacks_.LocalComputerName();
     Log(L"Bios");
     const auto bios = RunQuery(services.get(), L"SELECT * FROM Win32_BIOS", kWmiDefaultQueryFlags);
     Yield();
     ForEachOrOnce(bios, [&](const WmiItem* item) {
-      Assign(biosText_, PropertyJoined(item, L"BIOSVersion"));
-      Line(L"bios=", biosText_);
+      Assign(bios_text_, PropertyJoined(item, L"BIOSVersion"));
+      Line(L"bios=", bios_text_);
     });
   }
 
@@ -96,7 +96,7 @@ class ComputerBlock {
         RunQuery(services.get(), L"SELECT * FROM Win32_OperatingSystem", kWmiDefaultQueryFlags);
     ForEachOrOnce(systems, [&](const WmiItem* item) {
       Yield();
-      Assign(computerName_, PropertyText(item, L"CSName"));
+      Assign(computer_name_, PropertyText(item, L"CSName"));
       Assign(caption_, PropertyText(item, L"Caption"));
       Assign(version_, PropertyText(item, L"Version"));
       Assign(memory_, PropertyText(item, L"MaxProcessMemorySize"));
@@ -105,7 +105,7 @@ class ComputerBlock {
   }
 
   void AddOperatingSystemLines() {
-    Line(L"CSName=", computerName_);
+    Line(L"CSName=", computer_name_);
     Line(L"Caption=", caption_);
     Line(L"Version=", version_);
     Line(L"MaxProcessMemorySize=", memory_);
@@ -148,7 +148,7 @@ class ComputerBlock {
   const ComputerFallbacks& fallbacks_;
   ScanProgress& progress_;
   std::wstring block_;
-  std::wstring biosText_, computerName_, caption_, version_, memory_, architecture_;
+  std::wstring bios_text_, computer_name_, caption_, version_, memory_, architecture_;
 };
 
 // A property read and not empty.
@@ -199,4 +199,4 @@ std::wstring GetComputerModelV2(WmiMonikers& wmi) {
   return TrimBlanks(description);
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -6,7 +6,7 @@
 #include "portable/support/scan_progress.h"
 #include "portable/pcinfo/wmi_source.h"
 
-namespace qbp {
+namespace qb::portable {
 
 // What the block falls back on when WMI cannot be reached.
 class ComputerFallbacks {
@@ -33,4 +33,4 @@ std::wstring GetComputerModel(WmiMonikers& wmi);
 // unavailable.
 std::wstring GetComputerModelV2(WmiMonikers& wmi);
 
-}  // namespace qbp
+}  // namespace qb::portable

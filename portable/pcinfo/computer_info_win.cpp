@@ -5,7 +5,7 @@
 #include "portable/pcinfo/wmi_moniker_win.h"
 #include "shared/win/com_win.h"
 
-namespace qbp {
+namespace qb::portable {
 
 // Each call joins COM for its own duration (a no-op beyond counting where the thread is in it).
 std::wstring GetComputerInfo(ScanProgress& progress) {
@@ -27,4 +27,4 @@ std::wstring GetComputerModelV2() {
   return GetComputerModelV2(wmi);
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -4,7 +4,7 @@
 
 #include "portable/support/scan_progress.h"
 
-namespace qbp {
+namespace qb::portable {
 
 // GetComputerInfo over WMI on this computer, with the system fall-backs.
 std::wstring GetComputerInfo(ScanProgress& progress);
@@ -13,4 +13,4 @@ std::wstring GetComputerModel();
 // GetComputerModelV2 over root\CIMV2 on this computer.
 std::wstring GetComputerModelV2();
 
-}  // namespace qbp
+}  // namespace qb::portable

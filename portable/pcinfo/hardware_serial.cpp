@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace qbp {
+namespace qb::portable {
 namespace {
 
 constexpr wchar_t kCimv2[] = L"winmgmts:!\\\\.\\root\\cimv2";
@@ -66,4 +66,4 @@ std::wstring GetHWSerial(WmiMonikers& wmi, HardwareSerialSources& sources,
   return serial;
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -11,7 +11,7 @@
 #include "portable/support/scan_progress.h"
 #include "portable/pcinfo/wmi_source.h"
 
-namespace qbp {
+namespace qb::portable {
 
 constexpr std::size_t kAdapterStatusBlockSize = 680;  // ADAPTER_STATUS and its name table
 constexpr wchar_t kZeroMacText[] = L"00-00-00-00-00-00";
@@ -49,4 +49,4 @@ std::wstring GetMACAddr(WmiMonikers& wmi, HardwareSerialSources& sources);
 // Logs "GetHWSerial" and "GetHWSerial DONE".
 std::wstring GetHWSerial(WmiMonikers& wmi, HardwareSerialSources& sources, ScanProgress& progress);
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -5,7 +5,7 @@
 #include "portable/pcinfo/wmi_moniker_win.h"
 #include "shared/win/com_win.h"
 
-namespace qbp {
+namespace qb::portable {
 
 std::wstring GetHWSerial(ScanProgress& progress) {
   const qb::win::ComApartment com;
@@ -14,4 +14,4 @@ std::wstring GetHWSerial(ScanProgress& progress) {
   return GetHWSerial(wmi, sources, progress);
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -4,9 +4,9 @@
 
 #include "portable/support/scan_progress.h"
 
-namespace qbp {
+namespace qb::portable {
 
 // A MAC text, a disk serial or "123456"; never empty. Logs its start and end.
 std::wstring GetHWSerial(ScanProgress& progress);
 
-}  // namespace qbp
+}  // namespace qb::portable

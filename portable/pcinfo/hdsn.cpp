@@ -1,6 +1,6 @@
 #include "portable/pcinfo/hdsn.h"
 
-namespace qbp {
+namespace qb::portable {
 namespace {
 
 constexpr std::size_t kSerialFirstByte = 20;  // word 10
@@ -52,4 +52,4 @@ std::string DiskDevicePath(const std::wstring& platform, unsigned drive) {
   return {};
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

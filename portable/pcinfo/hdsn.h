@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace qbp {
+namespace qb::portable {
 
 constexpr std::uint32_t kSmartReceiveDriveData = 0x7C088;  // SMART_RCV_DRIVE_DATA
 constexpr std::size_t kSmartRequestSize = 32;    // SENDCMDINPARAMS without its data byte
@@ -34,4 +34,4 @@ std::wstring PlatformText(unsigned long platformId, unsigned long minorVersion);
 // "W95"/"W98", "" elsewhere.
 std::string DiskDevicePath(const std::wstring& platform, unsigned drive);
 
-}  // namespace qbp
+}  // namespace qb::portable

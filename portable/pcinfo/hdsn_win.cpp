@@ -10,7 +10,7 @@
 #include "shared/win/ansi_win.h"
 #include "shared/win/handles_win.h"
 
-namespace qbp {
+namespace qb::portable {
 namespace {
 
 // The request is SENDCMDINPARAMS without its data byte, the answer SENDCMDOUTPARAMS with the
@@ -42,9 +42,9 @@ qb::win::FileHandle OpenDisk(const std::wstring& platform, unsigned drive) {
 HDSN::HDSN() : platform_(CurrentPlatform()) {}
 
 std::wstring HDSN::GetSerialNumber() const {
-  const qb::win::FileHandle disk = OpenDisk(platform_, currentDrive_);
+  const qb::win::FileHandle disk = OpenDisk(platform_, current_drive_);
   if (!disk) return {};
-  SmartRequest request = SmartIdentifyRequest(static_cast<std::uint8_t>(currentDrive_));
+  SmartRequest request = SmartIdentifyRequest(static_cast<std::uint8_t>(current_drive_));
   SmartAnswer answer{};
   DWORD returned = 0;
   const BOOL answered =
@@ -55,4 +55,4 @@ std::wstring HDSN::GetSerialNumber() const {
   return qb::win::FromAnsi(SerialNumberFromAnswer(answer, answered ? returned : 0));
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -2,7 +2,7 @@
 // HDSN: the serial number of a hard disk, read through SMART IDENTIFY DEVICE.
 #include <string>
 
-namespace qbp {
+namespace qb::portable {
 
 class HDSN {
  public:
@@ -12,7 +12,7 @@ class HDSN {
   // "WNT", "W95", "W98", or "" when the version cannot be told.
   const std::wstring& Platform() const { return platform_; }
   // The physical drive asked: 0.
-  unsigned CurrentDrive() const { return currentDrive_; }
+  unsigned CurrentDrive() const { return current_drive_; }
 
   // The drive's serial number without outer blanks, or "" when the drive cannot be opened or
   // does not answer.
@@ -20,7 +20,7 @@ class HDSN {
 
  private:
   std::wstring platform_;
-  unsigned currentDrive_ = 0;
+  unsigned current_drive_ = 0;
 };
 
-}  // namespace qbp
+}  // namespace qb::portable

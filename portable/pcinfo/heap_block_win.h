@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace qbp {
+namespace qb::portable {
 
 class HeapBlock {
  public:
@@ -26,4 +26,4 @@ class HeapBlock {
   std::size_t size_;
 };
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -11,7 +11,7 @@
 #include "portable/pcinfo/wmi_moniker_win.h"
 #include "shared/win/com_win.h"
 
-namespace qbp {
+namespace qb::portable {
 namespace {
 
 static_assert(sizeof(ADAPTER_STATUS) <= kAdapterStatusBlockSize);
@@ -58,4 +58,4 @@ std::wstring GetMACAddrNetbios() {
   return GetMACAddrNetbios(sources);
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

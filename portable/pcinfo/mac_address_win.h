@@ -7,7 +7,7 @@
 
 #include "portable/pcinfo/hardware_serial.h"
 
-namespace qbp {
+namespace qb::portable {
 
 // NetBIOS on LAN adapter 0 and HDSN on drive 0.
 class SystemHardwareSerialSources : public HardwareSerialSources {
@@ -22,4 +22,4 @@ std::wstring GetMACAddr();
 // cannot be allocated.
 std::wstring GetMACAddrNetbios();
 
-}  // namespace qbp
+}  // namespace qb::portable

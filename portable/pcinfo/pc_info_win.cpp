@@ -9,7 +9,7 @@
 #include "portable/support/cls_registry_win.h"
 #include "shared/win/ansi_win.h"
 
-namespace qbp {
+namespace qb::portable {
 
 std::wstring GetLocalComputerName() {
   char name[512] = {};
@@ -41,4 +41,4 @@ bool IsWow64() {
   return IsWow64Using(reinterpret_cast<IsWow64ProcessFunction>(reinterpret_cast<void*>(function)));
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -4,7 +4,7 @@
 
 #include "portable/pcinfo/computer_info.h"
 
-namespace qbp {
+namespace qb::portable {
 
 // The computer's NetBIOS name from GetComputerNameA, or "" when the call fails.
 std::wstring GetLocalComputerName();
@@ -27,8 +27,8 @@ class SystemComputerFallbacks : public ComputerFallbacks {
  public:
   std::wstring LocalComputerName() const override { return GetLocalComputerName(); }
   std::wstring WindowsProductName() const override { return GetWindowsProductName(); }
-  bool IsWow64() const override { return qbp::IsWow64(); }
+  bool IsWow64() const override { return qb::portable::IsWow64(); }
   bool Is64BitProcess() const override { return sizeof(void*) == 8; }
 };
 
-}  // namespace qbp
+}  // namespace qb::portable

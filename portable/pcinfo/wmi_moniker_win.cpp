@@ -5,7 +5,7 @@
 
 #include "shared/win/com_win.h"
 
-namespace qbp {
+namespace qb::portable {
 namespace {
 
 using qb::win::Bstr;
@@ -139,4 +139,4 @@ std::unique_ptr<WmiServices> SystemWmiMonikers::Open(const std::wstring& moniker
   return std::make_unique<MonikerServices>(std::move(services));
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -3,11 +3,11 @@
 // initialised on the calling thread.
 #include "portable/pcinfo/wmi_source.h"
 
-namespace qbp {
+namespace qb::portable {
 
 class SystemWmiMonikers : public WmiMonikers {
  public:
   std::unique_ptr<WmiServices> Open(const std::wstring& moniker) override;
 };
 
-}  // namespace qbp
+}  // namespace qb::portable

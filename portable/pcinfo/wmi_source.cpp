@@ -1,6 +1,6 @@
 #include "portable/pcinfo/wmi_source.h"
 
-namespace qbp {
+namespace qb::portable {
 namespace {
 
 std::optional<std::wstring> TextOf(const WmiValue& value) {
@@ -39,4 +39,4 @@ std::optional<WmiItems> RunQuery(WmiServices* services, const std::wstring& quer
   return services->ExecQuery(query, flags);
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

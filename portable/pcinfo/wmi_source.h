@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-namespace qbp {
+namespace qb::portable {
 
 // "SELECT ..." as the scripting objects run it when given the query text alone:
 // wbemFlagReturnImmediately.
@@ -54,4 +54,4 @@ std::optional<std::wstring> PropertyJoined(const WmiItem* item, const std::wstri
 // Runs the query on the services object; nullopt when there is none or the query fails.
 std::optional<WmiItems> RunQuery(WmiServices* services, const std::wstring& query, long flags);
 
-}  // namespace qbp
+}  // namespace qb::portable

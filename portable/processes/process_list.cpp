@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-namespace qbp {
+namespace qb::portable {
 namespace {
 
 // What the name and path fields hold when the system call that fills them fails.
@@ -148,4 +148,4 @@ std::wstring ProcessRecordText(const ProcessRecord& record, const std::wstring& 
   return text;
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -7,7 +7,7 @@
 #include "portable/support/scan_progress.h"
 #include "portable/processes/process_source.h"
 
-namespace qbp {
+namespace qb::portable {
 
 // The identifier buffer holds 1024 identifiers (4096 bytes): later processes are not listed.
 constexpr std::size_t kMaxListedProcesses = 1024;
@@ -43,4 +43,4 @@ std::wstring GetProcessList(ProcessSource& processes, ProgramFiles& files, ScanP
 std::wstring ProcessRecordText(const ProcessRecord& record, const std::wstring& md5,
                                const std::wstring& versionText);
 
-}  // namespace qbp
+}  // namespace qb::portable

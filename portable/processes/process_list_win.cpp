@@ -3,7 +3,7 @@
 #include "portable/processes/process_list.h"
 #include "portable/processes/process_source_win.h"
 
-namespace qbp {
+namespace qb::portable {
 
 std::wstring GetProcessList(ScanProgress& progress) {
   SystemProcesses processes;
@@ -11,4 +11,4 @@ std::wstring GetProcessList(ScanProgress& progress) {
   return GetProcessList(processes, files, progress);
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

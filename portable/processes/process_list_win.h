@@ -3,9 +3,9 @@
 
 #include "portable/support/scan_progress.h"
 
-namespace qbp {
+namespace qb::portable {
 
 // The process list of the running system (see process_list.h), traced into the progress.
 std::wstring GetProcessList(ScanProgress& progress);
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace qbp {
+namespace qb::portable {
 
 // One opened process; the process handle is closed when the object goes.
 class OpenedProcess {
@@ -51,4 +51,4 @@ class ProgramFiles {
   virtual std::wstring VersionText(const std::wstring& path) = 0;
 };
 
-}  // namespace qbp
+}  // namespace qb::portable

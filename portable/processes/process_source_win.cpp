@@ -11,7 +11,7 @@
 #include "shared/win/ansi_win.h"
 #include "shared/win/handles_win.h"
 
-namespace qbp {
+namespace qb::portable {
 namespace {
 
 constexpr DWORD kModuleCapacity = 1024;  // handles; only the first (the program file) is used
@@ -35,7 +35,7 @@ class SystemProcess : public OpenedProcess {
     DWORD needed = 0;
     if (!::EnumProcessModules(process_.get(), modules, sizeof modules, &needed)) return std::nullopt;
     // The handles listed are those that fitted; the count is of all the process has.
-    firstModule_ = needed >= sizeof(HMODULE) ? modules[0] : nullptr;
+    first_module_ = needed >= sizeof(HMODULE) ? modules[0] : nullptr;
     return static_cast<std::uint32_t>(needed / sizeof(HMODULE));
   }
 
@@ -48,24 +48,26 @@ class SystemProcess : public OpenedProcess {
 
   std::optional<std::wstring> FirstModuleBaseName() override {
     return ModuleText([this](char* buffer, DWORD size) {
-      return ::GetModuleBaseNameA(process_.get(), firstModule_, buffer, size);
+      return ::GetModuleBaseNameA(process_.get(), first_module_, buffer, size);
     });
   }
 
   std::optional<std::wstring> FirstModuleFileName() override {
     return ModuleText([this](char* buffer, DWORD size) {
-      return ::GetModuleFileNameExA(process_.get(), firstModule_, buffer, size);
+      return ::GetModuleFileNameExA(process_.get(), first_module_, buffer, size);
     });
   }
 
  private:
   qb::win::KernelHandle process_;
-  HMODULE firstModule_ = nullptr;
+  HMODULE first_module_ = nullptr;
 };
 
 }  // namespace
 
-bool SystemProcesses::SetDebugPrivilege(bool enable) { return qbp::SetDebugPrivilege(enable); }
+bool SystemProcesses::SetDebugPrivilege(bool enable) {
+  return qb::portable::SetDebugPrivilege(enable);
+}
 
 std::optional<std::vector<std::uint32_t>> SystemProcesses::ProcessIds(std::size_t capacity) {
   std::vector<DWORD> ids(capacity, 0);
@@ -100,4 +102,4 @@ std::wstring GetProcessFileMD5(const std::wstring& path) {
   return GetFileMD5HashCode(path, 1024);
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

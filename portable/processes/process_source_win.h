@@ -4,7 +4,7 @@
 #include "portable/support/scan_progress.h"
 #include "portable/processes/process_source.h"
 
-namespace qbp {
+namespace qb::portable {
 
 // The running processes, each opened with PROCESS_ALL_ACCESS.
 class SystemProcesses : public ProcessSource {
@@ -30,4 +30,4 @@ class SystemProgramFiles : public ProgramFiles {
 // 1024), whose VbError it passes on.
 std::wstring GetProcessFileMD5(const std::wstring& path);
 
-}  // namespace qbp
+}  // namespace qb::portable

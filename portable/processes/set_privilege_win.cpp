@@ -2,7 +2,7 @@
 
 #include "shared/win/handles_win.h"
 
-namespace qbp {
+namespace qb::portable {
 namespace {
 
 TOKEN_PRIVILEGES OnePrivilege(const LUID& luid, DWORD attributes) {
@@ -47,4 +47,4 @@ bool SetDebugPrivilege(bool enable) {
   return SetPrivilege(token.get(), "SeDebugPrivilege", enable);
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

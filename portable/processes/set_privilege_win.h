@@ -2,7 +2,7 @@
 // modSetPrivilege: switching a privilege of this program's access token on and off.
 #include <windows.h>
 
-namespace qbp {
+namespace qb::portable {
 
 // Enables or disables SeDebugPrivilege in this program's token; true when the token now has
 // it in the wanted state. Never raises.
@@ -13,4 +13,4 @@ bool SetDebugPrivilege(bool enable);
 // state. A token that does not hold the privilege gives false.
 bool SetPrivilege(HANDLE token, const char* privilegeName, bool enable);
 
-}  // namespace qbp
+}  // namespace qb::portable

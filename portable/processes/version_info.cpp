@@ -1,6 +1,6 @@
 #include "portable/processes/version_info.h"
 
-namespace qbp {
+namespace qb::portable {
 namespace {
 
 std::wstring Hex4(std::uint32_t value) {
@@ -26,4 +26,4 @@ std::wstring JoinVersionText(const std::wstring& companyName, const std::wstring
   return companyName + L"==" + productName + L"==" + productVersion + L"==" + fileVersion;
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

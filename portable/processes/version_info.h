@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace qbp {
+namespace qb::portable {
 
 // The translation key of a version resource's first translation entry (language in the low
 // 16 bits, code page in the high 16 bits): eight upper-case hexadecimal digits, language
@@ -17,4 +17,4 @@ std::wstring StringFileInfoPath(const std::wstring& key, const std::wstring& nam
 std::wstring JoinVersionText(const std::wstring& companyName, const std::wstring& productName,
                              const std::wstring& productVersion, const std::wstring& fileVersion);
 
-}  // namespace qbp
+}  // namespace qb::portable

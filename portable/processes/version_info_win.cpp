@@ -10,7 +10,7 @@
 #include "portable/processes/version_info.h"
 #include "shared/win/ansi_win.h"
 
-namespace qbp {
+namespace qb::portable {
 namespace {
 
 std::vector<char> ReadVersionResource(const std::string& path) {
@@ -39,7 +39,7 @@ std::string QueryText(std::vector<char>& data, const std::wstring& subBlock) {
 }  // namespace
 
 void VersionInfo::SetFileName(const std::wstring& fileName) {
-  fileName_ = fileName;
+  file_name_ = fileName;
   data_.clear();
   key_.clear();
   progress_.AppendTrace(L"START GETLANGE INFO:" + fileName);
@@ -50,7 +50,7 @@ void VersionInfo::SetFileName(const std::wstring& fileName) {
 
 void VersionInfo::Load() {
   try {
-    data_ = ReadVersionResource(qb::win::ToAnsi(fileName_));
+    data_ = ReadVersionResource(qb::win::ToAnsi(file_name_));
     if (data_.empty()) return;
     void* value = nullptr;
     UINT length = 0;
@@ -83,4 +83,4 @@ std::wstring GetFileVersionText(const std::wstring& path, ScanProgress& progress
                          info.FileVersion());
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

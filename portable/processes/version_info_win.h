@@ -6,7 +6,7 @@
 
 #include "portable/support/scan_progress.h"
 
-namespace qbp {
+namespace qb::portable {
 
 class VersionInfo {
  public:
@@ -16,7 +16,7 @@ class VersionInfo {
   // Loads the file's version resource and its first translation key, tracing
   // "START GETLANGE INFO:<file name>" and, for a non-empty name, "GETLANGE INFO".
   void SetFileName(const std::wstring& fileName);
-  const std::wstring& FileName() const { return fileName_; }
+  const std::wstring& FileName() const { return file_name_; }
   // Eight hexadecimal digits, or empty while no translation has been read.
   const std::wstring& Key() const { return key_; }
 
@@ -32,7 +32,7 @@ class VersionInfo {
   std::wstring StringValue(const std::wstring& name) const;
 
   ScanProgress& progress_;
-  std::wstring fileName_;
+  std::wstring file_name_;
   // VerQueryValueA writes the ANSI forms of the values into the resource buffer it reads.
   mutable std::vector<char> data_;
   std::wstring key_;
@@ -42,4 +42,4 @@ class VersionInfo {
 // file without a version resource.
 std::wstring GetFileVersionText(const std::wstring& path, ScanProgress& progress);
 
-}  // namespace qbp
+}  // namespace qb::portable

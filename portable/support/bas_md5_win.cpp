@@ -13,7 +13,7 @@
 #include "shared/win/handles_win.h"
 #include "shared/win/system_error_win.h"
 
-namespace qbp {
+namespace qb::portable {
 namespace {
 
 const wchar_t kHashFileSource[] = L"basMD5 - HashFile";
@@ -124,4 +124,4 @@ std::wstring GetFileMD5HashCode(const std::wstring& path, std::int32_t blockSize
   }
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace qbp {
+namespace qb::portable {
 
 // Error numbers HashFile raises (with source "basMD5 - HashFile").
 constexpr long kErrAcquireContext = 1;  // "Failed to acquire cryptographic context"
@@ -21,4 +21,4 @@ std::wstring GetFileMD5HashCode(const std::wstring& path, std::int32_t blockSize
 // with source "basMD5 - HashFile". The file is opened read-only and never created.
 std::int32_t HashFile(const std::wstring& path, std::vector<std::uint8_t>& hash);
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace qbp {
+namespace qb::portable {
 namespace {
 
 std::uint8_t EncodeTable[64];
@@ -69,4 +69,4 @@ std::wstring EncodeTextBase64(const std::wstring& text) {
   return EncodeByteArrayBase64(TextToBytes(text));
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

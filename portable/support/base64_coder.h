@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace qbp {
+namespace qb::portable {
 
 // Base64 of TextToBytes(text); the encoder the submission page uses.
 std::wstring EncodeTextBase64(const std::wstring& text);
@@ -20,4 +20,4 @@ std::wstring BytesToText(const std::vector<std::uint8_t>& bytes);
 // Fills the encoding table from the alphabet's character ranges; later calls do nothing.
 void BuildBase64Tables();
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -10,7 +10,7 @@
 #include "shared/win/message_box_win.h"
 #include "shared/win/system_error_win.h"
 
-namespace qbp {
+namespace qb::portable {
 namespace {
 
 constexpr DWORD kValueBufferSize = 12287;
@@ -40,7 +40,7 @@ void clsIniFile::GetKeyValue(const std::wstring& strSection, const std::wstring&
   for (;;) {
     try {
       std::wstring value;
-      if (ReadProfileValue(strSection, strKey, fileName_, value)) strKeyValue = std::move(value);
+      if (ReadProfileValue(strSection, strKey, file_name_, value)) strKeyValue = std::move(value);
       return;
     } catch (const std::bad_alloc&) {
       if (!UserWantsRetry(kErrOutOfMemory, L"Out of memory")) return;
@@ -52,11 +52,11 @@ void clsIniFile::WriteKeyValue(const std::wstring& sSection, const std::wstring&
                                const std::wstring& sKeyValue) const {
   if (::WritePrivateProfileStringA(qb::win::ToAnsi(sSection).c_str(), qb::win::ToAnsi(sKey).c_str(),
                                    qb::win::ToAnsi(sKeyValue).c_str(),
-                                   qb::win::ToAnsi(fileName_).c_str()))
+                                   qb::win::ToAnsi(file_name_).c_str()))
     return;
   const DWORD code = ::GetLastError();
   throw VbError(static_cast<long>(code), L"clsIniFile - WriteKeyValue",
-                fileName_ + L": " + qb::win::FromAnsi(qb::win::SystemMessage(code)));
+                file_name_ + L": " + qb::win::FromAnsi(qb::win::SystemMessage(code)));
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

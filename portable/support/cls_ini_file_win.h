@@ -2,12 +2,12 @@
 // clsIniFile: one INI file read and written through the system's profile functions.
 #include <string>
 
-namespace qbp {
+namespace qb::portable {
 
 class clsIniFile {
  public:
-  const std::wstring& FileName() const { return fileName_; }
-  void FileName(const std::wstring& sNewValue) { fileName_ = sNewValue; }
+  const std::wstring& FileName() const { return file_name_; }
+  void FileName(const std::wstring& sNewValue) { file_name_ = sNewValue; }
 
   // Sets strKeyValue to the key's value (at most 12286 characters); leaves it unchanged when
   // the key is missing or its value is empty. The only run-time error that can arise here is
@@ -23,7 +23,7 @@ class clsIniFile {
                      const std::wstring& sKeyValue) const;
 
  private:
-  std::wstring fileName_;
+  std::wstring file_name_;
 };
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -6,7 +6,7 @@
 #include "shared/win/ansi_win.h"
 #include "shared/win/handles_win.h"
 
-namespace qbp {
+namespace qb::portable {
 namespace {
 
 // The predefined root handles are sign-extended 32-bit values in the 64-bit build.
@@ -78,4 +78,4 @@ RegistryValue clsRegistry::LoadValue(const std::wstring& sKeyPath, const std::ws
   }
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

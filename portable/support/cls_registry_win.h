@@ -5,7 +5,7 @@
 #include <variant>
 #include <vector>
 
-namespace qbp {
+namespace qb::portable {
 
 // A value as read: nothing (an empty default), text (REG_SZ), bytes (REG_BINARY) or a
 // 32-bit number (every other type).
@@ -20,4 +20,4 @@ class clsRegistry {
                           const RegistryValue& vDefault, const std::wstring& sKeyName) const;
 };
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -6,7 +6,7 @@
 #include "portable/support/save_dialog.h"
 #include "shared/win/ansi_win.h"
 
-namespace qbp {
+namespace qb::portable {
 namespace {
 
 constexpr char kComdlgFile[] = "Comdlg32.dll";
@@ -45,17 +45,17 @@ SaveAsDialogRequest::SaveAsDialogRequest(const std::wstring& proposedName,
                                          const std::wstring& initialFolder)
     : filter_(SaveDialogFilter()),
       file_(SaveDialogFileBuffer(qb::win::ToAnsi(proposedName))),
-      fileTitle_(kSaveDialogMaxFileTitle, '\0'),
-      initialFolder_(qb::win::ToAnsi(initialFolder)) {
+      file_title_(kSaveDialogMaxFileTitle, '\0'),
+      initial_folder_(qb::win::ToAnsi(initialFolder)) {
   fields_.lStructSize = StructSize();
   fields_.hwndOwner = nullptr;
   fields_.lpstrFilter = filter_.c_str();
   fields_.nFilterIndex = kSaveDialogFilterIndex;
   fields_.lpstrFile = file_.data();
   fields_.nMaxFile = kSaveDialogMaxFile;
-  fields_.lpstrFileTitle = fileTitle_.data();
+  fields_.lpstrFileTitle = file_title_.data();
   fields_.nMaxFileTitle = kSaveDialogMaxFileTitle;
-  fields_.lpstrInitialDir = initialFolder_.c_str();
+  fields_.lpstrInitialDir = initial_folder_.c_str();
   fields_.lpstrTitle = kSaveDialogTitle;
   fields_.Flags = kSaveDialogFlags;
   fields_.lpstrDefExt = kSaveDialogDefaultExtension;
@@ -71,4 +71,4 @@ std::wstring ShowSaveAsDialog(const std::wstring& proposedName, const std::wstri
   return SaveAsDialogRequest(proposedName, initialFolder).Run();
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace qbp {
+namespace qb::portable {
 
 // True when the major file version of "Comdlg32.dll" is 5 or more; false when it has no
 // readable version resource.
@@ -40,12 +40,12 @@ class SaveAsDialogRequest {
  private:
   std::string filter_;
   std::string file_;
-  std::string fileTitle_;
-  std::string initialFolder_;
+  std::string file_title_;
+  std::string initial_folder_;
   OPENFILENAMEA fields_{};
 };
 
 // SaveAsDialogRequest(proposedName, initialFolder).Run().
 std::wstring ShowSaveAsDialog(const std::wstring& proposedName, const std::wstring& initialFolder);
 
-}  // namespace qbp
+}  // namespace qb::portable

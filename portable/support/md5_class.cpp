@@ -4,7 +4,7 @@
 
 #include "shared/hex.h"
 
-namespace qbp {
+namespace qb::portable {
 namespace {
 
 // The RFC 1321 initial state words A, B, C, D, each least significant byte first.
@@ -47,4 +47,4 @@ std::uint32_t MD5::LongLeftRotate(std::uint32_t& value, std::uint32_t bits) {
   return value;
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -6,7 +6,7 @@
 
 #include "shared/md5.h"
 
-namespace qbp {
+namespace qb::portable {
 
 class MD5 {
  public:
@@ -31,4 +31,4 @@ class MD5 {
   qb::Md5::Digest values_{};
 };
 
-}  // namespace qbp
+}  // namespace qb::portable

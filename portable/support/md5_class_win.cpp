@@ -2,10 +2,10 @@
 
 #include "shared/win/ansi_win.h"
 
-namespace qbp {
+namespace qb::portable {
 
 std::wstring DigestWideTextToHexStr(MD5& md5, const std::wstring& SourceString) {
   return md5.DigestStrToHexStr(qb::win::ToAnsi(SourceString));
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -4,10 +4,10 @@
 
 #include "portable/support/md5_class.h"
 
-namespace qbp {
+namespace qb::portable {
 
 // md5.DigestStrToHexStr of the text's bytes in the ANSI code page. A character that takes two
 // bytes there is digested as those two bytes; this never raises.
 std::wstring DigestWideTextToHexStr(MD5& md5, const std::wstring& SourceString);
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -5,7 +5,7 @@
 #include "shared/win/ansi_win.h"
 #include "shared/win/handles_win.h"
 
-namespace qbp {
+namespace qb::portable {
 
 bool PathExists(const std::wstring& path) {
   if (path.empty() || path.back() == L'\\') return false;
@@ -14,4 +14,4 @@ bool PathExists(const std::wstring& path) {
   return search.valid();
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

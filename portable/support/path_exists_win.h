@@ -2,9 +2,9 @@
 // Whether a file or folder is there, as the scan's file steps ask it.
 #include <string>
 
-namespace qbp {
+namespace qb::portable {
 
 // True when FindFirstFileA finds the path; false otherwise, and for a path ending in "\".
 bool PathExists(const std::wstring& path);
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace qbp {
+namespace qb::portable {
 
 HDC pcMemDC::hDC(int32_t width, int32_t height) {
   if (!dc_) {
@@ -82,4 +82,4 @@ void pcMemDC::Draw(HDC target, int32_t xSrc, int32_t ySrc, int32_t widthSrc, int
   ::BitBlt(target, xDst, yDst, width, height, dc_.get(), xSrc, ySrc, SRCCOPY);
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

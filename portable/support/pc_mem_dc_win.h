@@ -7,7 +7,7 @@
 
 #include "shared/win/handles_win.h"
 
-namespace qbp {
+namespace qb::portable {
 
 class pcMemDC {
  public:
@@ -49,4 +49,4 @@ class pcMemDC {
   int32_t height_ = 0;
 };
 
-}  // namespace qbp
+}  // namespace qb::portable

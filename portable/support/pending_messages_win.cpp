@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-namespace qbp {
+namespace qb::portable {
 
 void ProcessPendingMessages() {
   MSG message{};
@@ -16,4 +16,4 @@ void ProcessPendingMessages() {
   }
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

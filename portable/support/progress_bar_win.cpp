@@ -5,7 +5,7 @@
 #include "portable/support/progress_paint_win.h"
 #include "shared/win/ansi_win.h"
 
-namespace qbp {
+namespace qb::portable {
 
 namespace {
 
@@ -15,10 +15,10 @@ constexpr int kChunkSizeProp = 2411, kSpaceSizeProp = 2412;
 qb::win::GdiObject MakeFont(const ProgressFont& font) {
   qb::win::WindowDc screen(nullptr);
   const int dpi = screen.get() ? ::GetDeviceCaps(screen.get(), LOGPIXELSY) : 96;
-  const int32_t height = RoundHalfEven(font.Size * dpi / 72.0);
-  const std::string name = qb::win::ToAnsi(font.Name);
+  const int32_t height = RoundHalfEven(font.size * dpi / 72.0);
+  const std::string name = qb::win::ToAnsi(font.name);
   return qb::win::GdiObject(::CreateFontA(
-      -height, 0, 0, 0, font.Bold ? FW_BOLD : FW_NORMAL, font.Italic ? TRUE : FALSE, FALSE,
+      -height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, font.italic ? TRUE : FALSE, FALSE,
       FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
       DEFAULT_PITCH | FF_DONTCARE, name.c_str()));
 }
@@ -62,30 +62,30 @@ struct cProgressBar::Pass {
   int32_t space = 0;
 };
 
-cProgressBar::cProgressBar() : fontHandle_(MakeFont(font_)) {}
+cProgressBar::cProgressBar() : font_handle_(MakeFont(font_)) {}
 
-void cProgressBar::DrawObject(HWND window) { Set(drawObject_, window); }
+void cProgressBar::DrawObject(HWND window) { Set(draw_object_, window); }
 void cProgressBar::Min(int32_t min) { Set(min_, min); }
 void cProgressBar::Max(int32_t max) { Set(max_, max); }
 void cProgressBar::value(int32_t value) { Set(value_, value); }
 void cProgressBar::Text(const std::wstring& text) { Set(text_, text); }
-void cProgressBar::ShowText(bool show) { Set(showText_, show); }
-void cProgressBar::TextAlignX(int32_t align) { Set(textAlignX_, align); }
-void cProgressBar::TextAlignY(int32_t align) { Set(textAlignY_, align); }
-void cProgressBar::ForeColor(int32_t color) { Set(foreColor_, color); }
-void cProgressBar::BarForeColor(int32_t color) { Set(barForeColor_, color); }
-void cProgressBar::BackColor(int32_t color) { Set(backColor_, color); }
-void cProgressBar::BarColor(int32_t color) { Set(barColor_, color); }
+void cProgressBar::ShowText(bool show) { Set(show_text_, show); }
+void cProgressBar::TextAlignX(int32_t align) { Set(text_align_x_, align); }
+void cProgressBar::TextAlignY(int32_t align) { Set(text_align_y_, align); }
+void cProgressBar::ForeColor(int32_t color) { Set(fore_color_, color); }
+void cProgressBar::BarForeColor(int32_t color) { Set(bar_fore_color_, color); }
+void cProgressBar::BackColor(int32_t color) { Set(back_color_, color); }
+void cProgressBar::BarColor(int32_t color) { Set(bar_color_, color); }
 void cProgressBar::Appearance(int32_t appearance) { Set(appearance_, appearance); }
-void cProgressBar::BorderStyle(int32_t style) { Set(borderStyle_, style); }
+void cProgressBar::BorderStyle(int32_t style) { Set(border_style_, style); }
 void cProgressBar::Segments(bool segments) { Set(segments_, segments); }
-void cProgressBar::XpStyle(bool xpStyle) { Set(xpStyle_, xpStyle); }
-void cProgressBar::BackPictureMode(int32_t mode) { Set(backPictureMode_, mode); }
-void cProgressBar::BarPictureMode(int32_t mode) { Set(barPictureMode_, mode); }
+void cProgressBar::XpStyle(bool xpStyle) { Set(xp_style_, xpStyle); }
+void cProgressBar::BackPictureMode(int32_t mode) { Set(back_picture_mode_, mode); }
+void cProgressBar::BarPictureMode(int32_t mode) { Set(bar_picture_mode_, mode); }
 
 void cProgressBar::Font(const ProgressFont& font) {
   font_ = font;
-  fontHandle_ = MakeFont(font_);
+  font_handle_ = MakeFont(font_);
   Draw();
 }
 
@@ -102,12 +102,12 @@ void cProgressBar::SetPicture(std::unique_ptr<pcMemDC>& slot, HBITMAP picture) {
 }
 
 void cProgressBar::Draw() {
-  if (!drawObject_) return;
+  if (!draw_object_) return;
   RECT client{0, 0, 0, 0};
-  if (!::GetClientRect(drawObject_, &client)) return;
-  qb::win::WindowDc dc(drawObject_);
+  if (!::GetClientRect(draw_object_, &client)) return;
+  qb::win::WindowDc dc(draw_object_);
   if (!dc.get()) return;
-  DrawToDC(drawObject_, dc.get(), client.left, client.top, client.right, client.bottom);
+  DrawToDC(draw_object_, dc.get(), client.left, client.top, client.right, client.bottom);
 }
 
 void cProgressBar::DrawToDC(HWND window, HDC dc, int32_t left, int32_t top, int32_t right,
@@ -142,14 +142,14 @@ void cProgressBar::RenderBar(Pass& pass) {
   HDC dc = pass.dc;
   // Background, and whether the theme carries the whole drawing.
   if (BackPictureDC) {
-    CoverWithPicture(dc, *BackPictureDC, backPictureMode_, pass.area);
+    CoverWithPicture(dc, *BackPictureDC, back_picture_mode_, pass.area);
   } else {
-    if (xpStyle_) {
+    if (xp_style_) {
       pass.theme.emplace(pass.window);
       pass.themed = DrawThemedBackground(pass.theme->get(), dc, pass.area, pass.horizontal,
                                          pass.chunk, pass.space);
     }
-    if (!pass.themed) FillWithColor(dc, pass.area, backColor_);
+    if (!pass.themed) FillWithColor(dc, pass.area, back_color_);
   }
   if (!pass.themed && segments_) {
     pass.chunk = kSegmentChunk;
@@ -157,12 +157,12 @@ void cProgressBar::RenderBar(Pass& pass) {
   }
 
   const BarRect outer = pass.area;
-  const BarRect inner = Shrink(outer, BorderInset(borderStyle_, appearance_, pass.themed));
-  const bool withText = showText_ && !text_.empty();
-  const uint32_t format = TextFormat(textAlignX_, textAlignY_);
-  const auto font = static_cast<HFONT>(fontHandle_.get());
+  const BarRect inner = Shrink(outer, BorderInset(border_style_, appearance_, pass.themed));
+  const bool withText = show_text_ && !text_.empty();
+  const uint32_t format = TextFormat(text_align_x_, text_align_y_);
+  const auto font = static_cast<HFONT>(font_handle_.get());
   if (!pass.themed && withText) {
-    DrawHandText(dc, font, text_, inner, format, TranslateTextColor(foreColor_));
+    DrawHandText(dc, font, text_, inner, format, TranslateTextColor(fore_color_));
   }
 
   BarRect bar = FilledRect(inner, FillFraction(value_, min_, max_), pass.horizontal);
@@ -180,17 +180,17 @@ void cProgressBar::RenderBar(Pass& pass) {
     // The picture covers the whole area; cut it to the bar in themed mode too.
     SavedDcState barOnly(dc);
     if (pass.themed) ::IntersectClipRect(dc, bar.left, bar.top, bar.right, bar.bottom);
-    CoverWithPicture(dc, *BarPictureDC, barPictureMode_, pass.area);
+    CoverWithPicture(dc, *BarPictureDC, bar_picture_mode_, pass.area);
   } else if (pass.themed) {
     const int part = pass.horizontal ? kChunkPart : kChunkVertPart;
     ::DrawThemeBackground(pass.theme->get(), dc, part, 0, &barRect, nullptr);
   } else {
-    FillWithColor(dc, bar, barColor_);
+    FillWithColor(dc, bar, bar_color_);
   }
 
   if (!pass.themed && segments_) {
     for (const BarRect& gap : SegmentGaps(inner, bar, pass.horizontal, pass.chunk, pass.space)) {
-      FillWithColor(dc, gap, backColor_);
+      FillWithColor(dc, gap, back_color_);
     }
   }
 
@@ -199,15 +199,15 @@ void cProgressBar::RenderBar(Pass& pass) {
       qb::win::Selection selectedFont(dc, font);
       DrawThemedText(pass.theme->get(), dc, text_, inner, format);
     } else {
-      DrawHandText(dc, font, text_, inner, format, TranslateTextColor(barForeColor_));
+      DrawHandText(dc, font, text_, inner, format, TranslateTextColor(bar_fore_color_));
     }
   }
 
   if (!pass.themed) {
     ::SelectClipRgn(dc, nullptr);
     clip.reset();
-    DrawBorder(dc, PlanBorder(borderStyle_, appearance_, outer, inner));
+    DrawBorder(dc, PlanBorder(border_style_, appearance_, outer, inner));
   }
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -11,13 +11,13 @@
 #include "portable/support/progress_geometry.h"
 #include "shared/win/handles_win.h"
 
-namespace qbp {
+namespace qb::portable {
 
 struct ProgressFont {
-  std::wstring Name = L"Tahoma";
-  double Size = 8.0;  // points
-  bool Bold = false;
-  bool Italic = false;
+  std::wstring name = L"Tahoma";
+  double size = 8.0;  // points
+  bool bold = false;
+  bool italic = false;
 };
 
 class cProgressBar {
@@ -27,7 +27,7 @@ class cProgressBar {
   cProgressBar& operator=(const cProgressBar&) = delete;
 
   // The window drawn into; null draws nothing.
-  HWND DrawObject() const { return drawObject_; }
+  HWND DrawObject() const { return draw_object_; }
   void DrawObject(HWND window);
 
   int32_t Min() const { return min_; }
@@ -36,44 +36,44 @@ class cProgressBar {
   void Max(int32_t max);
   int32_t value() const { return value_; }
   void value(int32_t value);  // stored as given, not clamped
-  double Percent() const { return qbp::Percent(value_, min_, max_); }
+  double Percent() const { return qb::portable::Percent(value_, min_, max_); }
 
   const std::wstring& Text() const { return text_; }
   void Text(const std::wstring& text);
-  bool ShowText() const { return showText_; }
+  bool ShowText() const { return show_text_; }
   void ShowText(bool show);
-  int32_t TextAlignX() const { return textAlignX_; }  // 0 left, 1 centre, 2 right
+  int32_t TextAlignX() const { return text_align_x_; }  // 0 left, 1 centre, 2 right
   void TextAlignX(int32_t align);
-  int32_t TextAlignY() const { return textAlignY_; }  // 0 top, 1 centre, 2 bottom
+  int32_t TextAlignY() const { return text_align_y_; }  // 0 top, 1 centre, 2 bottom
   void TextAlignY(int32_t align);
   const ProgressFont& Font() const { return font_; }
   void Font(const ProgressFont& font);
 
   // Colours are OLE_COLOR values: system colours have the high bit set.
-  int32_t ForeColor() const { return foreColor_; }
+  int32_t ForeColor() const { return fore_color_; }
   void ForeColor(int32_t color);
-  int32_t BarForeColor() const { return barForeColor_; }
+  int32_t BarForeColor() const { return bar_fore_color_; }
   void BarForeColor(int32_t color);
-  int32_t BackColor() const { return backColor_; }
+  int32_t BackColor() const { return back_color_; }
   void BackColor(int32_t color);
-  int32_t BarColor() const { return barColor_; }
+  int32_t BarColor() const { return bar_color_; }
   void BarColor(int32_t color);
 
   int32_t Appearance() const { return appearance_; }  // 0 flat, 1 thin 3-D, 2 soft edge
   void Appearance(int32_t appearance);
-  int32_t BorderStyle() const { return borderStyle_; }  // 0 none, 1 inset, 2 raised
+  int32_t BorderStyle() const { return border_style_; }  // 0 none, 1 inset, 2 raised
   void BorderStyle(int32_t style);
   bool Segments() const { return segments_; }
   void Segments(bool segments);
-  bool XpStyle() const { return xpStyle_; }
+  bool XpStyle() const { return xp_style_; }
   void XpStyle(bool xpStyle);
 
   // Pictures are copied; the caller keeps its bitmap. Null drops the picture.
   void Picture(HBITMAP picture);
   void BarPicture(HBITMAP picture);
-  int32_t BackPictureMode() const { return backPictureMode_; }  // 1 tile, else stretch
+  int32_t BackPictureMode() const { return back_picture_mode_; }  // 1 tile, else stretch
   void BackPictureMode(int32_t mode);
-  int32_t BarPictureMode() const { return barPictureMode_; }
+  int32_t BarPictureMode() const { return bar_picture_mode_; }
   void BarPictureMode(int32_t mode);
 
   // Kept for the owner; writing it does not redraw.
@@ -95,26 +95,26 @@ class cProgressBar {
   void SetPicture(std::unique_ptr<pcMemDC>& slot, HBITMAP picture);
   void RenderBar(Pass& pass);
 
-  HWND drawObject_ = nullptr;
+  HWND draw_object_ = nullptr;
   int32_t min_ = 0;
   int32_t max_ = 100;
   int32_t value_ = 0;
   std::wstring text_;
-  bool showText_ = false;
-  int32_t textAlignX_ = 1;
-  int32_t textAlignY_ = 1;
+  bool show_text_ = false;
+  int32_t text_align_x_ = 1;
+  int32_t text_align_y_ = 1;
   ProgressFont font_;
-  qb::win::GdiObject fontHandle_;
-  int32_t foreColor_ = 0;
-  int32_t barForeColor_ = 0xFFFFFF;
-  int32_t backColor_ = -1;
-  int32_t barColor_ = -1;
+  qb::win::GdiObject font_handle_;
+  int32_t fore_color_ = 0;
+  int32_t bar_fore_color_ = 0xFFFFFF;
+  int32_t back_color_ = -1;
+  int32_t bar_color_ = -1;
   int32_t appearance_ = 1;
-  int32_t borderStyle_ = 1;
+  int32_t border_style_ = 1;
   bool segments_ = false;
-  bool xpStyle_ = false;
-  int32_t backPictureMode_ = 1;
-  int32_t barPictureMode_ = 1;
+  bool xp_style_ = false;
+  int32_t back_picture_mode_ = 1;
+  int32_t bar_picture_mode_ = 1;
   std::wstring tag_;
 
   pcMemDC BufferDC;
@@ -122,4 +122,4 @@ class cProgressBar {
   std::unique_ptr<pcMemDC> BarPictureDC;
 };
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace qbp {
+namespace qb::portable {
 namespace {
 
 // A coordinate worked out in 64 bits, kept within the 32-bit range.
@@ -189,4 +189,4 @@ BorderPlan PlanBorder(int32_t borderStyle, int32_t appearance, const BarRect& ou
   }
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace qbp {
+namespace qb::portable {
 
 struct BarRect {
   int32_t left = 0;
@@ -96,4 +96,4 @@ struct BorderPlan {
 BorderPlan PlanBorder(int32_t borderStyle, int32_t appearance, const BarRect& outer,
                       const BarRect& inner);
 
-}  // namespace qbp
+}  // namespace qb::portable

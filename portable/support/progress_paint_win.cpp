@@ -6,7 +6,7 @@
 #include "shared/win/ansi_win.h"
 #include "shared/win/handles_win.h"
 
-namespace qbp {
+namespace qb::portable {
 
 RECT ToRect(const BarRect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
 
@@ -97,4 +97,4 @@ ThemeData::~ThemeData() {
   if (theme_) ::CloseThemeData(theme_);
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -9,7 +9,7 @@
 #include "portable/support/pc_mem_dc_win.h"
 #include "portable/support/progress_geometry.h"
 
-namespace qbp {
+namespace qb::portable {
 
 RECT ToRect(const BarRect& r);
 
@@ -54,4 +54,4 @@ class SavedDcState {
   int saved_;
 };
 
-}  // namespace qbp
+}  // namespace qb::portable

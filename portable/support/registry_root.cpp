@@ -1,6 +1,6 @@
 #include "portable/support/registry_root.h"
 
-namespace qbp {
+namespace qb::portable {
 namespace {
 
 struct RootName {
@@ -31,4 +31,4 @@ std::uint32_t RootKeyFromName(const std::wstring& sKeyName) {
   return 0;
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

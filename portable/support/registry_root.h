@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string>
 
-namespace qbp {
+namespace qb::portable {
 
 // 0x80000000..0x80000006 for the full HKEY_* names, in any letter case; 0 for anything else
 // (abbreviations such as "HKLM" included).
 std::uint32_t RootKeyFromName(const std::wstring& sKeyName);
 
-}  // namespace qbp
+}  // namespace qb::portable

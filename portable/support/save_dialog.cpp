@@ -1,6 +1,6 @@
 #include "portable/support/save_dialog.h"
 
-namespace qbp {
+namespace qb::portable {
 
 std::string SaveDialogFilter() {
   static const char kFilter[] = "All Files (*.*)\0*.*\0HTML (.html)\0*.html\0";
@@ -31,4 +31,4 @@ bool SwitchesToDetailsView(unsigned message, int notifyCode) {
   return message == kWmNotify && notifyCode == kCdnFolderChange;
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

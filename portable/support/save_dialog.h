@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace qbp {
+namespace qb::portable {
 
 // OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_ENABLEHOOK |
 // OFN_EXTENSIONDIFFERENT | OFN_EXPLORER | OFN_ENABLESIZING | OFN_FORCESHOWHIDDEN
@@ -40,4 +40,4 @@ constexpr unsigned kWmNotify = 78;
 constexpr int kCdnFolderChange = -603;
 bool SwitchesToDetailsView(unsigned message, int notifyCode);
 
-}  // namespace qbp
+}  // namespace qb::portable

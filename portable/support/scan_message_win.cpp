@@ -5,10 +5,10 @@
 #include "shared/win/ansi_win.h"
 #include "shared/win/message_box_win.h"
 
-namespace qbp {
+namespace qb::portable {
 
 void ShowScanMessage(const std::wstring& text) {
   qb::win::ShowMessageBox(::GetActiveWindow(), qb::win::ToAnsi(text), "Quillborne", MB_OK);
 }
 
-}  // namespace qbp
+}  // namespace qb::portable

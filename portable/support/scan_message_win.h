@@ -3,10 +3,10 @@
 // device report (a property read that failed).
 #include <string>
 
-namespace qbp {
+namespace qb::portable {
 
 // A message box with the text, one OK button and the application title "Quillborne", owned by
 // the wait window while it is shown, else by the active window.
 void ShowScanMessage(const std::wstring& text);
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -4,7 +4,7 @@
 // window, debug log, trace box, stop flag); tests pass a recording fake.
 #include <string>
 
-namespace qbp {
+namespace qb::portable {
 
 class ScanProgress {
  public:
@@ -21,4 +21,4 @@ class ScanProgress {
   virtual bool StopRequested() const = 0;
 };
 
-}  // namespace qbp
+}  // namespace qb::portable

@@ -1,17 +1,18 @@
 #pragma once
 // The portable edition's error: a number, the routine that raised it and a description.
-#include <stdexcept>
 #include <string>
 
-namespace qbp {
+#include "shared/error.h"
+
+namespace qb::portable {
 
 // Common run-time error numbers used by the portable edition.
 constexpr long kErrInvalidArgument = 5;  // "Invalid procedure call or argument"
 constexpr long kErrOutOfMemory = 7;      // "Out of memory"
 
-struct VbError : std::runtime_error {
+struct VbError : qb::Error {
   VbError(long number, std::wstring source, std::wstring description)
-      : std::runtime_error(Narrow(source) + ": " + Narrow(description)),
+      : qb::Error(Narrow(source) + ": " + Narrow(description)),
         number(number),
         source(std::move(source)),
         description(std::move(description)) {}
@@ -31,4 +32,4 @@ struct VbError : std::runtime_error {
   }
 };
 
-}  // namespace qbp
+}  // namespace qb::portable

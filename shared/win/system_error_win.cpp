@@ -17,7 +17,7 @@ std::string SystemMessage(DWORD code) {
 }
 
 SystemError::SystemError(DWORD code, const std::string& what)
-    : std::runtime_error(what.empty() ? SystemMessage(code) : what + ": " + SystemMessage(code)),
+    : Error(what.empty() ? SystemMessage(code) : what + ": " + SystemMessage(code)),
       code_(code) {}
 
 void ThrowLastError(const std::string& what) { throw SystemError(::GetLastError(), what); }

@@ -2,8 +2,9 @@
 // Errors carrying the system's own code and text.
 #include <windows.h>
 
-#include <stdexcept>
 #include <string>
+
+#include "shared/error.h"
 
 namespace qb::win {
 
@@ -11,7 +12,7 @@ namespace qb::win {
 std::string SystemMessage(DWORD code);
 
 // "<what>: <system text>" for the code, e.g. a path and "Access is denied."
-class SystemError : public std::runtime_error {
+class SystemError : public Error {
  public:
   SystemError(DWORD code, const std::string& what);
   DWORD code() const noexcept { return code_; }

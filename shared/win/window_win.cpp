@@ -22,11 +22,11 @@ void RegisterOnce(HINSTANCE instance, const WindowClass& windowClass, WNDPROC pr
 
 HWND CreateControl(HWND parent, const ControlArgs& args) {
   HWND control = ::CreateWindowExA(
-      args.exStyle, args.windowClass, args.text.c_str(), WS_CHILD | args.style, args.left,
+      args.ex_style, args.window_class, args.text.c_str(), WS_CHILD | args.style, args.left,
       args.top, args.width, args.height, parent,
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(args.id)),
       reinterpret_cast<HINSTANCE>(::GetWindowLongPtrA(parent, GWLP_HINSTANCE)), nullptr);
-  if (!control) ThrowLastError(std::string("CreateWindow ") + args.windowClass);
+  if (!control) ThrowLastError(std::string("CreateWindow ") + args.window_class);
   if (args.font) ::SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(args.font), FALSE);
   return control;
 }
@@ -39,11 +39,11 @@ Window::~Window() {
 }
 
 void Window::CreateTopLevel(HINSTANCE instance, const WindowArgs& args) {
-  const char* name = args.windowClass.name;
-  RegisterOnce(instance, args.windowClass, Route);
+  const char* name = args.window_class.name;
+  RegisterOnce(instance, args.window_class, Route);
   // Route takes the handle from WM_NCCREATE, before CreateWindowEx returns.
-  ::CreateWindowExA(args.exStyle, name, args.caption, args.style, 0, 0, args.outerSize.cx,
-                    args.outerSize.cy, args.owner, nullptr, instance, this);
+  ::CreateWindowExA(args.ex_style, name, args.caption, args.style, 0, 0, args.outer_size.cx,
+                    args.outer_size.cy, args.owner, nullptr, instance, this);
   if (!hwnd_) ThrowLastError(std::string("CreateWindow ") + name);
 }
 

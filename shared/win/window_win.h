@@ -16,23 +16,23 @@ struct WindowClass {
 
 // A top-level window, created hidden at 0, 0.
 struct WindowArgs {
-  WindowClass windowClass;
+  WindowClass window_class;
   const char* caption;
   DWORD style;
-  DWORD exStyle;
+  DWORD ex_style;
   HWND owner;
-  SIZE outerSize;
+  SIZE outer_size;
 };
 
 // A child control at a place in its parent's client area, in pixels.
 struct ControlArgs {
-  const char* windowClass;
+  const char* window_class;
   std::string text;
   DWORD style;  // WS_CHILD is added
   int left, top, width, height;
   int id;
   HFONT font = nullptr;  // null: the control's own
-  DWORD exStyle = 0;
+  DWORD ex_style = 0;
 };
 
 // Creates the control and gives it its font; throws when it cannot be created.

@@ -57,7 +57,7 @@ ComPtr<IEnumVARIANT> RunQuery(ISWbemServices* services, const std::wstring& quer
 }  // namespace
 
 WmiError::WmiError(const std::string& what, long hresult)
-    : std::runtime_error(what + " (" + HexCode(hresult) + ")"), hresult_(hresult) {}
+    : Error(what + " (" + HexCode(hresult) + ")"), hresult_(hresult) {}
 
 std::optional<std::string> WmiObject::Text(const wchar_t* property) const {
   ComPtr<ISWbemPropertySet> properties;

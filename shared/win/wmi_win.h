@@ -3,15 +3,16 @@
 // COM must be initialised on the calling thread.
 #include <functional>
 #include <optional>
-#include <stdexcept>
 #include <string>
+
+#include "shared/error.h"
 
 struct ISWbemObject;
 
 namespace qb::win {
 
 // A COM failure while connecting, querying or reading a value.
-class WmiError : public std::runtime_error {
+class WmiError : public Error {
  public:
   WmiError(const std::string& what, long hresult);
   long hresult() const noexcept { return hresult_; }

@@ -11,7 +11,7 @@
 #include <string>
 #include <type_traits>
 
-namespace golden {
+namespace qb::test::golden {
 
 // LF and tab as they are, CR as "\r", a backslash doubled, every other code unit outside
 // printable ASCII as "\xNN" (up to 0xFF) or "\uNNNN" / "\UNNNNNNNN": one text, one rendering.
@@ -59,4 +59,4 @@ inline ::testing::AssertionResult MatchesKept(const std::string& name, const std
          << "\nseen: ..." << seen.substr(from, 160);
 }
 
-}  // namespace golden
+}  // namespace qb::test::golden

@@ -32,14 +32,14 @@ std::map<std::string, std::string> ReadValues(const char* path) {
   return values;
 }
 
-qb::PageValues ToPageValues(std::map<std::string, std::string> v) {
-  qb::PageValues page;
+qb::main::PageValues ToPageValues(std::map<std::string, std::string> v) {
+  qb::main::PageValues page;
   page.version = v["version"];
   if (v.count("portable")) page.portable = v["portable"];
   page.email = v["email"];
   page.password = v["password"];
   page.drivers = v["drivers"];
-  page.scanid = v.count("scanid") ? v["scanid"] : qb::NewScanId();
+  page.scanid = v.count("scanid") ? v["scanid"] : qb::main::NewScanId();
   page.proc = v["proc"];
   page.hwid = v["hwid"];
   page.setup_api_log = v["setup_api_log"];
@@ -54,9 +54,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    const qb::PageValues values = ToPageValues(ReadValues(argv[1]));
-    qb::SaveTextFile(argv[2], qb::FillPage(qb::PageTemplate(argv[3]), values));
-    if (argc > 4 && std::strcmp(argv[4], "--open") == 0) qb::OpenInBrowser(nullptr, argv[2]);
+    const qb::main::PageValues values = ToPageValues(ReadValues(argv[1]));
+    qb::main::SaveTextFile(argv[2], qb::main::FillPage(qb::main::PageTemplate(argv[3]), values));
+    if (argc > 4 && std::strcmp(argv[4], "--open") == 0) qb::main::OpenInBrowser(nullptr, argv[2]);
     std::printf("%s\n", values.scanid.c_str());
     return 0;
   } catch (const std::exception& error) {

@@ -58,23 +58,23 @@ void WriteDriverValues(const std::string& driverKey, const std::string& infPath,
 // Registers the device and, when it has a driver key, writes the key's five values.
 void AddWithDriver(const qb::test::TestDevice& device, const std::string& infPath) {
   qb::test::AddTestDevice(device);
-  if (device.driverKey.empty()) return;
+  if (device.driver_key.empty()) return;
   try {
-    WriteDriverValues(device.driverKey, infPath, device.hardwareIds.front());
+    WriteDriverValues(device.driver_key, infPath, device.hardware_ids.front());
   } catch (...) {  // leave nothing half made behind
-    qb::test::RemoveTestDevice(device.instanceSuffix);
-    qb::test::RemoveDriverKey(kControlSet, device.driverKey);
+    qb::test::RemoveTestDevice(device.instance_suffix);
+    qb::test::RemoveDriverKey(kControlSet, device.driver_key);
     throw;
   }
 }
 
 void Add(int argc, char** argv) {
   qb::test::TestDevice device;
-  device.instanceSuffix = argv[2];
-  device.friendlyName = argv[3];
-  device.hardwareIds = SplitCommaList(argv[4]);
-  if (device.hardwareIds.empty()) throw std::runtime_error("no hardware id given");
-  if (argc > 5) device.driverKey = argv[5];
+  device.instance_suffix = argv[2];
+  device.friendly_name = argv[3];
+  device.hardware_ids = SplitCommaList(argv[4]);
+  if (device.hardware_ids.empty()) throw std::runtime_error("no hardware id given");
+  if (argc > 5) device.driver_key = argv[5];
   AddWithDriver(device, argc > 6 ? argv[6] : "qbtest.inf");
 }
 
@@ -208,10 +208,10 @@ void AddBulk(const std::string& prefix, const std::string& countText, const std:
   const auto started = std::chrono::steady_clock::now();
   for (int i = 0; i < static_cast<int>(count); ++i) {
     qb::test::TestDevice device;
-    device.instanceSuffix = BulkSuffix(prefix, i);
-    device.friendlyName = "Quillborne Bulk Device " + device.instanceSuffix;
-    device.hardwareIds = {"ROOT\\QBBULK_" + device.instanceSuffix};
-    device.driverKey = std::string(kBulkDriverClass) + "\\" + device.instanceSuffix;
+    device.instance_suffix = BulkSuffix(prefix, i);
+    device.friendly_name = "Quillborne Bulk Device " + device.instance_suffix;
+    device.hardware_ids = {"ROOT\\QBBULK_" + device.instance_suffix};
+    device.driver_key = std::string(kBulkDriverClass) + "\\" + device.instance_suffix;
     try {
       AddWithDriver(device, infPath);
     } catch (const std::exception& error) {

@@ -47,8 +47,8 @@ namespace {
 
 struct Query {
   const char* title;
-  const char* windowClass;  // null: any
-  bool visibleOnly;
+  const char* window_class;  // null: any
+  bool visible_only;
   HWND found;
 };
 
@@ -82,8 +82,8 @@ std::string OneLine(const std::string& text) {
 
 BOOL CALLBACK Match(HWND window, LPARAM param) {
   auto* q = reinterpret_cast<Query*>(param);
-  if (q->visibleOnly && !::IsWindowVisible(window)) return TRUE;
-  if (q->windowClass && ClassOf(window) != q->windowClass) return TRUE;
+  if (q->visible_only && !::IsWindowVisible(window)) return TRUE;
+  if (q->window_class && ClassOf(window) != q->window_class) return TRUE;
   char title[1024] = {};
   ::GetWindowTextA(window, title, sizeof title - 1);
   if (std::strcmp(title, q->title) != 0) return TRUE;

@@ -17,12 +17,12 @@ inline const GUID kSystemClassGuid = {
     0x4d36e97d, 0xe325, 0x11ce, {0xbf, 0xc1, 0x08, 0x00, 0x2b, 0xe1, 0x03, 0x18}};
 
 struct TestDevice {
-  std::string instanceSuffix;  // the device is "ROOT\QBTEST\<instanceSuffix>"
-  std::string friendlyName;    // each property below is only set when not empty
+  std::string instance_suffix;  // the device is "ROOT\QBTEST\<instance_suffix>"
+  std::string friendly_name;    // each property below is only set when not empty
   std::string description;
-  std::vector<std::string> hardwareIds;
-  std::vector<std::string> compatibleIds;
-  std::string driverKey;
+  std::vector<std::string> hardware_ids;
+  std::vector<std::string> compatible_ids;
+  std::string driver_key;
 };
 
 inline std::string TestDeviceInstanceId(const std::string& instanceSuffix) {
@@ -93,15 +93,15 @@ inline void AddTestDevice(const TestDevice& wanted) {
   detail::DeviceList list = detail::NewDeviceList();
   SP_DEVINFO_DATA device = {};
   device.cbSize = sizeof device;
-  const std::string id = TestDeviceInstanceId(wanted.instanceSuffix);
+  const std::string id = TestDeviceInstanceId(wanted.instance_suffix);
   if (!::SetupDiCreateDeviceInfoA(list.get(), id.c_str(), &kSystemClassGuid, nullptr, nullptr, 0,
                                   &device))
     win::ThrowLastError("SetupDiCreateDeviceInfoA " + id);
-  detail::SetText(list.get(), device, SPDRP_FRIENDLYNAME, wanted.friendlyName, "friendly name");
+  detail::SetText(list.get(), device, SPDRP_FRIENDLYNAME, wanted.friendly_name, "friendly name");
   detail::SetText(list.get(), device, SPDRP_DEVICEDESC, wanted.description, "description");
-  detail::SetList(list.get(), device, SPDRP_HARDWAREID, wanted.hardwareIds, "hardware ids");
-  detail::SetList(list.get(), device, SPDRP_COMPATIBLEIDS, wanted.compatibleIds, "compatible ids");
-  detail::SetText(list.get(), device, SPDRP_DRIVER, wanted.driverKey, "driver key");
+  detail::SetList(list.get(), device, SPDRP_HARDWAREID, wanted.hardware_ids, "hardware ids");
+  detail::SetList(list.get(), device, SPDRP_COMPATIBLEIDS, wanted.compatible_ids, "compatible ids");
+  detail::SetText(list.get(), device, SPDRP_DRIVER, wanted.driver_key, "driver key");
   if (!::SetupDiRegisterDeviceInfo(list.get(), &device, 0, nullptr, nullptr, nullptr))
     win::ThrowLastError("SetupDiRegisterDeviceInfo " + id);
 }

@@ -20,9 +20,9 @@ class DriverKeyFixture : public TestDeviceFixture {
   void TearDown() override {
     TestDeviceFixture::TearDown();
     // Bottom up; a key fails, harmlessly, to go while it is not empty.
-    for (auto it = madeKeys_.rbegin(); it != madeKeys_.rend(); ++it)
+    for (auto it = made_keys_.rbegin(); it != made_keys_.rend(); ++it)
       ::RegDeleteKeyA(HKEY_LOCAL_MACHINE, it->c_str());
-    madeKeys_.clear();
+    made_keys_.clear();
   }
 
   // A driver key below the System class, named after `name` and this test.
@@ -37,7 +37,7 @@ class DriverKeyFixture : public TestDeviceFixture {
     for (const std::string& below : {std::string(), std::string("Control"), std::string("Class"),
                                      classKey}) {
       if (!below.empty()) path += "\\" + below;
-      if (!KeyExists(path)) madeKeys_.push_back(path);
+      if (!KeyExists(path)) made_keys_.push_back(path);
     }
     return CreateDriverKey("ControlSet002", driverKey);
   }
@@ -49,7 +49,7 @@ class DriverKeyFixture : public TestDeviceFixture {
   }
 
  private:
-  std::vector<std::string> madeKeys_;
+  std::vector<std::string> made_keys_;
 };
 
 }  // namespace qb::test

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace qbp_test {
+namespace qb::test {
 
 inline void RemoveTree(const std::string& folder) {
   WIN32_FIND_DATAA found{};
@@ -100,4 +100,4 @@ inline bool NobodyHoldsOpen(const std::string& path) {
   return true;
 }
 
-}  // namespace qbp_test
+}  // namespace qb::test

@@ -23,7 +23,7 @@ class TestDeviceFixture : public ::testing::Test {
         ADD_FAILURE() << error.what();
       }
     }
-    for (const auto& [controlSet, driverKey] : driverKeys_) {
+    for (const auto& [controlSet, driverKey] : driver_keys_) {
       try {
         RemoveDriverKey(controlSet, driverKey);
       } catch (const std::exception& error) {
@@ -31,7 +31,7 @@ class TestDeviceFixture : public ::testing::Test {
       }
     }
     devices_.clear();
-    driverKeys_.clear();
+    driver_keys_.clear();
   }
 
   // "<name>_<process>_<test>": ctest runs each test in a process of its own.
@@ -42,10 +42,10 @@ class TestDeviceFixture : public ::testing::Test {
 
   // A device below ROOT\QBTEST named after `name`; returns its instance id.
   std::string Add(TestDevice device, const std::string& name) {
-    device.instanceSuffix = UniqueName(name);
+    device.instance_suffix = UniqueName(name);
     AddTestDevice(device);
-    devices_.push_back(device.instanceSuffix);
-    return TestDeviceInstanceId(device.instanceSuffix);
+    devices_.push_back(device.instance_suffix);
+    return TestDeviceInstanceId(device.instance_suffix);
   }
 
   void Remove(const std::string& instanceId) {
@@ -60,13 +60,13 @@ class TestDeviceFixture : public ::testing::Test {
 
   // The driver key, made under `controlSet`, is removed when the test ends.
   win::RegKey CreateDriverKey(const std::string& controlSet, const std::string& driverKey) {
-    driverKeys_.emplace_back(controlSet, driverKey);
+    driver_keys_.emplace_back(controlSet, driverKey);
     return test::CreateDriverKey(controlSet, driverKey);
   }
 
  private:
   std::vector<std::string> devices_;
-  std::vector<std::pair<std::string, std::string>> driverKeys_;
+  std::vector<std::pair<std::string, std::string>> driver_keys_;
 };
 
 }  // namespace qb::test

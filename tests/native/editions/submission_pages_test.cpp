@@ -21,8 +21,8 @@ std::wstring Widen(const std::string& bytes) {
 }
 
 // Values with markup, placeholder names, line breaks and characters outside ASCII.
-qb::PageValues HostileMainValues() {
-  qb::PageValues v;
+qb::main::PageValues HostileMainValues() {
+  qb::main::PageValues v;
   v.version = "6.0";
   v.email = "ann&bob@example.com";
   v.password = "p\"<w>d&amp;";
@@ -34,8 +34,8 @@ qb::PageValues HostileMainValues() {
   return v;
 }
 
-qbp::PortablePageValues HostilePortableValues() {
-  qbp::PortablePageValues v;
+qb::portable::PortablePageValues HostilePortableValues() {
+  qb::portable::PortablePageValues v;
   v.email = L"ann&bob@example.com";
   v.password = L"p\"<w>d&amp;";
   v.drivers = L"ZHJpdmVycw==\r\n[hwid][HWID]";
@@ -49,25 +49,25 @@ qbp::PortablePageValues HostilePortableValues() {
 template <typename Char>
 std::string TemplateAndPage(const std::basic_string<Char>& templ,
                             const std::basic_string<Char>& page) {
-  return "template for " + std::string(kAddress) + ":\n" + golden::Visible(templ) +
-         "\nfilled:\n" + golden::Visible(page);
+  return "template for " + std::string(kAddress) + ":\n" + qb::test::golden::Visible(templ) +
+         "\nfilled:\n" + qb::test::golden::Visible(page);
 }
 
 TEST(SubmissionPageBytes, MainTemplateAndFilledPageAreTheKeptOnes) {
-  const std::string templ = qb::PageTemplate(kAddress);
-  const std::string page = qb::FillPage(templ, HostileMainValues());
-  EXPECT_TRUE(golden::MatchesKept("main_page.txt", TemplateAndPage(templ, page)));
+  const std::string templ = qb::main::PageTemplate(kAddress);
+  const std::string page = qb::main::FillPage(templ, HostileMainValues());
+  EXPECT_TRUE(qb::test::golden::MatchesKept("main_page.txt", TemplateAndPage(templ, page)));
 }
 
 TEST(SubmissionPageBytes, PortableTemplateAndFilledPageAreTheKeptOnes) {
-  const std::wstring templ = qbp::PageTemplate(Widen(kAddress));
-  const std::wstring page = qbp::FillPortablePage(templ, HostilePortableValues());
-  EXPECT_TRUE(golden::MatchesKept("portable_page.txt", TemplateAndPage(templ, page)));
+  const std::wstring templ = qb::portable::PageTemplate(Widen(kAddress));
+  const std::wstring page = qb::portable::FillPortablePage(templ, HostilePortableValues());
+  EXPECT_TRUE(qb::test::golden::MatchesKept("portable_page.txt", TemplateAndPage(templ, page)));
 }
 
 // One letter a value, the same in both editions.
-qb::PageValues LetterMainValues() {
-  qb::PageValues v;
+qb::main::PageValues LetterMainValues() {
+  qb::main::PageValues v;
   v.version = "V";
   v.portable = "P";
   v.email = "E";
@@ -80,8 +80,8 @@ qb::PageValues LetterMainValues() {
   return v;
 }
 
-qbp::PortablePageValues LetterPortableValues() {
-  qbp::PortablePageValues v;
+qb::portable::PortablePageValues LetterPortableValues() {
+  qb::portable::PortablePageValues v;
   v.version = L"V";
   v.portable = L"P";
   v.email = L"E";
@@ -129,8 +129,9 @@ TEST(SubmissionPageFill, EachEditionsRuleOverTheSameTemplates) {
       {"line breaks kept", "[proc]\r\n[PROC]\n\r", "R\r\nR\n\r", "R\r\n[PROC]\n\r"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(qb::FillPage(c.templ, LetterMainValues()), c.main) << c.what;
-    EXPECT_EQ(qbp::FillPortablePage(Widen(c.templ), LetterPortableValues()), Widen(c.portable))
+    EXPECT_EQ(qb::main::FillPage(c.templ, LetterMainValues()), c.main) << c.what;
+    EXPECT_EQ(qb::portable::FillPortablePage(Widen(c.templ), LetterPortableValues()),
+              Widen(c.portable))
         << c.what;
   }
 }
@@ -138,7 +139,7 @@ TEST(SubmissionPageFill, EachEditionsRuleOverTheSameTemplates) {
 TEST(SubmissionPageFill, PortableUnitsAboveOneByteAreNeverBracketsOrLetters) {
   // Each of these units has a bracket's or a letter's code in its low byte.
   const std::wstring templ = L"\u015Bemail]|[\u0165mail]|[email\u015D|\uFF3Bemail\uFF3D";
-  EXPECT_EQ(qbp::FillPortablePage(templ, LetterPortableValues()), templ);
+  EXPECT_EQ(qb::portable::FillPortablePage(templ, LetterPortableValues()), templ);
 }
 
 TEST(SubmissionPageEscape, OnlyTheFourMarkupCharactersChangeInEitherEdition) {
@@ -153,7 +154,7 @@ TEST(SubmissionPageEscape, OnlyTheFourMarkupCharactersChangeInEitherEdition) {
       if (b == plain) unit = reference;
     expectedBytes += unit;
   }
-  EXPECT_EQ(qb::HtmlEscape(bytes), expectedBytes);
+  EXPECT_EQ(qb::main::HtmlEscape(bytes), expectedBytes);
 
   std::wstring units;
   std::wstring expectedUnits;
@@ -164,7 +165,7 @@ TEST(SubmissionPageEscape, OnlyTheFourMarkupCharactersChangeInEitherEdition) {
       if (u == plain) unit = Widen(reference);
     expectedUnits += unit;
   }
-  EXPECT_EQ(qbp::HtmlEscape(units), expectedUnits);
+  EXPECT_EQ(qb::portable::HtmlEscape(units), expectedUnits);
 }
 
 }  // namespace

@@ -7,14 +7,14 @@
 namespace {
 
 TEST(AppVersion, KeepsTheBareVersionOnlyWhenTheUploaderIsPresent) {
-  EXPECT_EQ(qb::AppVersionFor(true), "6.0");
-  EXPECT_EQ(qb::AppVersionFor(false), "6.0.001");
+  EXPECT_EQ(qb::main::AppVersionFor(true), "6.0");
+  EXPECT_EQ(qb::main::AppVersionFor(false), "6.0.001");
 }
 
 TEST(MainCaption, HasTwoBlanksAfterTheNameAndNoneBeforeTheDash) {
-  EXPECT_EQ(qb::MainCaption("6.0.001"),
+  EXPECT_EQ(qb::main::MainCaption("6.0.001"),
             "Quillborne  6.0.001 - The most simple tool to find your right drivers.");
-  EXPECT_EQ(qb::MainCaption("6.0"),
+  EXPECT_EQ(qb::main::MainCaption("6.0"),
             "Quillborne  6.0 - The most simple tool to find your right drivers.");
 }
 
@@ -24,8 +24,8 @@ TEST(FactLabels, JoinWithoutTrimmingMissingParts) {
     const char* arch;
     const char* manufacturer;
     const char* model;
-    const char* osLabel;
-    const char* modelLabel;
+    const char* os_label;
+    const char* model_label;
   };
   const Case cases[] = {
       {"Microsoft Windows 10 Pro", "64bits", "Contoso", "Box 7", "Microsoft Windows 10 Pro/64bits",
@@ -35,13 +35,13 @@ TEST(FactLabels, JoinWithoutTrimmingMissingParts) {
       {"Win ", " 64bits", "Contoso ", "", "Win / 64bits", "Contoso  - "},
   };
   for (const Case& c : cases) {
-    qb::ComputerFacts facts;
+    qb::main::ComputerFacts facts;
     facts.OperatingSystem = c.os;
     facts.OSArchitecture = c.arch;
     facts.Manufacturer = c.manufacturer;
     facts.Model = c.model;
-    EXPECT_EQ(qb::OperatingSystemLabel(facts), c.osLabel);
-    EXPECT_EQ(qb::ModelLabel(facts), c.modelLabel);
+    EXPECT_EQ(qb::main::OperatingSystemLabel(facts), c.os_label);
+    EXPECT_EQ(qb::main::ModelLabel(facts), c.model_label);
   }
 }
 
@@ -66,7 +66,7 @@ TEST(ErrorBoxText, AddsAFullStopOnlyAfterCharactersThatSortAfterIt) {
       {".", "."},
       {"x", "x."},
   };
-  for (const Case& c : cases) EXPECT_EQ(qb::ErrorBoxText(c.in), c.out) << c.in;
+  for (const Case& c : cases) EXPECT_EQ(qb::main::ErrorBoxText(c.in), c.out) << c.in;
 }
 
 }  // namespace

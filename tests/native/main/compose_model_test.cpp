@@ -6,10 +6,10 @@
 
 namespace {
 
-using qb::testing::FakeAnswer;
-using qb::testing::FakeWmi;
-using qb::testing::Failure;
-using qb::testing::Values;
+using qb::main::test::FakeAnswer;
+using qb::main::test::FakeWmi;
+using qb::main::test::Failure;
+using qb::main::test::Values;
 
 constexpr char kModel[] = "cimv2:Win32_ComputerSystem.Model";
 constexpr char kProduct[] = "wmi:MS_SystemInformation.SystemProductName";
@@ -31,7 +31,7 @@ class ComposeModelTable : public ::testing::TestWithParam<ModelCase> {};
 
 TEST_P(ComposeModelTable, ComposesTheModelText) {
   const FakeWmi wmi(GetParam().answers);
-  EXPECT_EQ(qb::ComposeModel(wmi), GetParam().expected);
+  EXPECT_EQ(qb::main::ComposeModel(wmi), GetParam().expected);
 }
 
 const std::optional<std::string> Null;
@@ -120,24 +120,24 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ModelCase>& info) { return info.param.name; });
 
 TEST(ModelPart, ValidUnlessEmptyOrAPlaceholder) {
-  EXPECT_FALSE(qb::IsValidModelPart(""));
-  EXPECT_FALSE(qb::IsValidModelPart("To Be FILLED by OEM"));
-  EXPECT_FALSE(qb::IsValidModelPart("filled "));
-  EXPECT_TRUE(qb::IsValidModelPart("filled"));
-  EXPECT_TRUE(qb::IsValidModelPart("Filled-in"));
-  EXPECT_TRUE(qb::IsValidModelPart(" "));
+  EXPECT_FALSE(qb::main::IsValidModelPart(""));
+  EXPECT_FALSE(qb::main::IsValidModelPart("To Be FILLED by OEM"));
+  EXPECT_FALSE(qb::main::IsValidModelPart("filled "));
+  EXPECT_TRUE(qb::main::IsValidModelPart("filled"));
+  EXPECT_TRUE(qb::main::IsValidModelPart("Filled-in"));
+  EXPECT_TRUE(qb::main::IsValidModelPart(" "));
 }
 
 TEST(ComposeModel, AsksEachSourceInItsNamespaceInOrder) {
   const FakeWmi wmi({});
-  qb::ComposeModel(wmi);
+  qb::main::ComposeModel(wmi);
   EXPECT_EQ(wmi.Asked(), (std::vector<std::string>{kModel, kProduct, kFamily, kVersion, kSku,
                                                   kProductName, kSkuNumber}));
 }
 
 TEST(ComposeModel, ProductIsNotAskedOnceFirmwareGaveADetail) {
   const FakeWmi wmi({{kProduct, Values({"P"})}, {kProductName, Values({"N"})}});
-  EXPECT_EQ(qb::ComposeModel(wmi), " (P -SKU:P)");
+  EXPECT_EQ(qb::main::ComposeModel(wmi), " (P -SKU:P)");
   EXPECT_EQ(wmi.Asked().size(), 5u);
 }
 

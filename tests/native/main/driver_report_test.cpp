@@ -8,8 +8,8 @@
 
 namespace {
 
-qb::ComputerFacts SampleFacts() {
-  qb::ComputerFacts f;
+qb::main::ComputerFacts SampleFacts() {
+  qb::main::ComputerFacts f;
   f.Bios = "BIOS 1.2";
   f.ComputerName = "HOST";
   f.OperatingSystem = "Windows 7";
@@ -28,8 +28,9 @@ const std::string kSampleComputerLines =
     "MaxProcessMemorySize=8589934464\r\nOSArchitecture=64bits\r\nIdentifyingNumber=SN1\r\n"
     "CSProuctVersion=V1\r\nModel=M1\r\nManufacturer=Maker";
 
-qb::TDriverRecord Device(const std::string& name, const std::string& inf, std::uint32_t problem = 0) {
-  qb::TDriverRecord r;
+qb::main::TDriverRecord Device(const std::string& name, const std::string& inf,
+                               std::uint32_t problem = 0) {
+  qb::main::TDriverRecord r;
   r.Name = name;
   r.DriverVersion = "1.0";
   r.ProviderName = "Prov";
@@ -67,24 +68,24 @@ struct FakeFiles {
 
 struct ReportCase {
   const char* what;
-  qb::ComputerFacts facts;
-  std::vector<qb::TDriverRecord> drivers;
+  qb::main::ComputerFacts facts;
+  std::vector<qb::main::TDriverRecord> drivers;
   std::string expected;
 };
 
 TEST(DriverReport, ExactTexts) {
-  qb::ComputerFacts blankEnds = SampleFacts();
+  qb::main::ComputerFacts blankEnds = SampleFacts();
   blankEnds.Bios = " \t BIOS 1.2";
   blankEnds.Manufacturer = "Maker \t\r\n";
-  qb::ComputerFacts inner = SampleFacts();
+  qb::main::ComputerFacts inner = SampleFacts();
   inner.Model = " M 1 ";
-  qb::ComputerFacts highByteEnd = SampleFacts();
+  qb::main::ComputerFacts highByteEnd = SampleFacts();
   highByteEnd.Manufacturer = "Maker\xA0";  // code 160, not a control character
-  qb::TDriverRecord awkward = Device("Name [;] with=sep\r\nand break", "a.inf");
+  qb::main::TDriverRecord awkward = Device("Name [;] with=sep\r\nand break", "a.inf");
   awkward.HardwareIDs = "x[;]y";
 
   const ReportCase cases[] = {
-      {"empty values give bare keys", qb::ComputerFacts{}, {},
+      {"empty values give bare keys", qb::main::ComputerFacts{}, {},
        "bios=\r\nCSName=\r\nCaption=\r\nVersion=\r\nMaxProcessMemorySize=\r\nOSArchitecture=\r\n"
        "IdentifyingNumber=\r\nCSProuctVersion=\r\nModel=\r\nManufacturer="},
       {"no devices", SampleFacts(), {}, kSampleComputerLines},
@@ -111,7 +112,7 @@ TEST(DriverReport, ExactTexts) {
   for (const auto& c : cases) {
     FakeFiles files;
     files.digests["C:\\Windows\\inf\\a.inf"] = kDigestA;
-    EXPECT_EQ(qb::BuildDriverReportText(c.facts, c.drivers, "C:\\Windows", std::ref(files)),
+    EXPECT_EQ(qb::main::BuildDriverReportText(c.facts, c.drivers, "C:\\Windows", std::ref(files)),
               c.expected)
         << c.what;
   }
@@ -119,8 +120,8 @@ TEST(DriverReport, ExactTexts) {
 
 TEST(DriverReport, DeviceLineHasTwelveSeparators) {
   FakeFiles files;
-  const std::string text = qb::BuildDriverReportText(
-      qb::ComputerFacts{}, {Device("D", "missing.inf")}, "C:\\Windows", std::ref(files));
+  const std::string text = qb::main::BuildDriverReportText(
+      qb::main::ComputerFacts{}, {Device("D", "missing.inf")}, "C:\\Windows", std::ref(files));
   const std::string line = text.substr(text.find("driver_1="));
   std::size_t count = 0;
   for (std::size_t at = line.find("[;]"); at != std::string::npos; at = line.find("[;]", at + 3))
@@ -131,7 +132,7 @@ TEST(DriverReport, DeviceLineHasTwelveSeparators) {
 
 TEST(DriverReport, AsksForEachDevicesSetupFileUnderTheInfFolder) {
   FakeFiles files;
-  qb::BuildDriverReportText(SampleFacts(),
+  qb::main::BuildDriverReportText(SampleFacts(),
                             {Device("A", "oem1.inf"), Device("B", ""), Device("C", "oem1.inf")},
                             "C:\\Windows", std::ref(files));
   EXPECT_EQ(files.asked, (std::vector<std::string>{"C:\\Windows\\inf\\oem1.inf",
@@ -139,7 +140,7 @@ TEST(DriverReport, AsksForEachDevicesSetupFileUnderTheInfFolder) {
                                                     "C:\\Windows\\inf\\oem1.inf"}));
 
   FakeFiles noRoot;
-  qb::BuildDriverReportText(SampleFacts(), {Device("A", "oem1.inf")}, "", std::ref(noRoot));
+  qb::main::BuildDriverReportText(SampleFacts(), {Device("A", "oem1.inf")}, "", std::ref(noRoot));
   EXPECT_EQ(noRoot.asked, std::vector<std::string>{"\\inf\\oem1.inf"});
 }
 

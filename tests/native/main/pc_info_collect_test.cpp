@@ -7,9 +7,9 @@
 
 namespace {
 
-using qb::testing::FakeWmi;
-using qb::testing::Failure;
-using qb::testing::Values;
+using qb::main::test::FakeWmi;
+using qb::main::test::Failure;
+using qb::main::test::Values;
 
 TEST(CollectWmiFacts, TakesEachFactFromItsSource) {
   const FakeWmi wmi({{"cimv2:Win32_ComputerSystem.Name", Values({"PC1"})},
@@ -23,7 +23,7 @@ TEST(CollectWmiFacts, TakesEachFactFromItsSource) {
                      {"cimv2:Win32_ComputerSystemProduct.IdentifyingNumber", Values({"SN42"})},
                      {"cimv2:Win32_ComputerSystemProduct.Version", Values({"Rev A"})},
                      {"cimv2:Win32_ComputerSystemProduct.Name", Values({"Product"})}});
-  const qb::ComputerFacts facts = qb::CollectWmiFacts(wmi);
+  const qb::main::ComputerFacts facts = qb::main::CollectWmiFacts(wmi);
   EXPECT_EQ(facts.ComputerName, "PC1");
   EXPECT_EQ(facts.Model, "M (Product)");
   EXPECT_EQ(facts.Manufacturer, "Maker");
@@ -38,7 +38,7 @@ TEST(CollectWmiFacts, TakesEachFactFromItsSource) {
 
 TEST(CollectWmiFacts, QueriesInCollectionOrder) {
   const FakeWmi wmi({});
-  qb::CollectWmiFacts(wmi);
+  qb::main::CollectWmiFacts(wmi);
   const std::vector<std::string> expected = {
       "cimv2:Win32_ComputerSystem.Name",
       "cimv2:Win32_ComputerSystem.Model",
@@ -66,7 +66,7 @@ TEST(CollectWmiFacts, UnreadableFactsAreEmpty) {
                      {"cimv2:Win32_OperatingSystem.Caption", Failure()},
                      {"cimv2:Win32_BIOS.SMBIOSBIOSVersion", Values({std::nullopt})},
                      {"cimv2:Win32_OperatingSystem.Version", Values({"6.1", std::nullopt})}});
-  const qb::ComputerFacts facts = qb::CollectWmiFacts(wmi);
+  const qb::main::ComputerFacts facts = qb::main::CollectWmiFacts(wmi);
   EXPECT_EQ(facts.ComputerName, "PC1");
   EXPECT_EQ(facts.Model, "");
   EXPECT_EQ(facts.Manufacturer, "");
@@ -79,8 +79,8 @@ TEST(CollectWmiFacts, UnreadableFactsAreEmpty) {
 }
 
 TEST(InstanceText, NullIsEmptyAndOnlyRootWmiDropsUpperCaseNone) {
-  using qb::InstanceText;
-  using qb::WmiNamespace;
+  using qb::main::InstanceText;
+  using qb::main::WmiNamespace;
   EXPECT_EQ(InstanceText(WmiNamespace::Cimv2, std::nullopt), "");
   EXPECT_EQ(InstanceText(WmiNamespace::Wmi, std::nullopt), "");
   EXPECT_EQ(InstanceText(WmiNamespace::Wmi, std::string("NONE")), "");
@@ -91,9 +91,9 @@ TEST(InstanceText, NullIsEmptyAndOnlyRootWmiDropsUpperCaseNone) {
 }
 
 TEST(ArchitectureText, SixtyFourBitsForA64BitProcessOrUnderEmulation) {
-  EXPECT_EQ(qb::ArchitectureText(false, false), "32bits");
-  EXPECT_EQ(qb::ArchitectureText(false, true), "64bits");
-  EXPECT_EQ(qb::ArchitectureText(true, false), "64bits");
+  EXPECT_EQ(qb::main::ArchitectureText(false, false), "32bits");
+  EXPECT_EQ(qb::main::ArchitectureText(false, true), "64bits");
+  EXPECT_EQ(qb::main::ArchitectureText(true, false), "64bits");
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include "main/pcinfo/pc_info_wmi.h"
 
-namespace qb::testing {
+namespace qb::main::test {
 
 struct FakeAnswer {
   std::vector<std::optional<std::string>> instances;
@@ -52,4 +52,4 @@ class FakeWmi : public WmiQueries {
   mutable std::vector<std::string> asked_;
 };
 
-}  // namespace qb::testing
+}  // namespace qb::main::test

@@ -13,14 +13,14 @@ namespace {
 // A small fake file system: path -> contents, and version resources of some files.
 struct FakeDisk {
   std::map<std::string, std::string> files;
-  std::map<std::string, long long> sizeOverrides;  // for sizes too large to hold
-  std::map<std::string, qb::VersionStrings> versions;
+  std::map<std::string, long long> size_overrides;  // for sizes too large to hold
+  std::map<std::string, qb::main::VersionStrings> versions;
   std::vector<std::string> calls;
 
-  qb::ProgramFileFacts Facts() {
+  qb::main::ProgramFileFacts Facts() {
     return {[this](const std::string& p) -> long long {
               calls.push_back("size " + p);
-              if (auto it = sizeOverrides.find(p); it != sizeOverrides.end()) return it->second;
+              if (auto it = size_overrides.find(p); it != size_overrides.end()) return it->second;
               auto it = files.find(p);
               return it == files.end() ? -1 : static_cast<long long>(it->second.size());
             },
@@ -32,13 +32,13 @@ struct FakeDisk {
             [this](const std::string& p) {
               calls.push_back("version " + p);
               auto it = versions.find(p);
-              return it == versions.end() ? qb::VersionStrings{} : it->second;
+              return it == versions.end() ? qb::main::VersionStrings{} : it->second;
             }};
   }
 };
 
-qb::ProcessSource Processes(std::vector<qb::ProcessEntry> list) {
-  return [list](const std::function<void(const qb::ProcessEntry&)>& visit) {
+qb::main::ProcessSource Processes(std::vector<qb::main::ProcessEntry> list) {
+  return [list](const std::function<void(const qb::main::ProcessEntry&)>& visit) {
     for (const auto& p : list) visit(p);
   };
 }
@@ -47,7 +47,7 @@ const std::string kEmptyMd5 = "D41D8CD98F00B204E9800998ECF8427E";
 
 struct InventoryCase {
   const char* what;
-  std::vector<qb::ProcessEntry> processes;
+  std::vector<qb::main::ProcessEntry> processes;
   std::string expected;
 };
 
@@ -59,7 +59,7 @@ TEST(ProcessInventory, ExactTexts) {
   disk.files["C:\\a,b=c.exe"] = "a";
   disk.versions["C:\\app.exe"] = {"Maker, Inc.", "App", "6.0", "6.0.0.1"};
   disk.versions["C:\\a,b=c.exe"] = {"", "P==Q", "", ""};
-  disk.sizeOverrides["D:\\huge.bin"] = 5000000000LL;
+  disk.size_overrides["D:\\huge.bin"] = 5000000000LL;
 
   const std::string appTail = ",1,C:\\app.exe,1,900150983CD24FB0D6963F7D28E17F72,3"
                               "--VERSION--Maker, Inc.==App==6.0==6.0.0.1";
@@ -88,14 +88,14 @@ TEST(ProcessInventory, ExactTexts) {
        "\r\n6,a,b,1,C:\\a,b=c.exe,1,0CC175B9C0F1B6A831C399E269772661,1--VERSION--==P==Q===="},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(qb::BuildProcessInventoryText(Processes(c.processes), disk.Facts()), c.expected)
+    EXPECT_EQ(qb::main::BuildProcessInventoryText(Processes(c.processes), disk.Facts()), c.expected)
         << c.what;
 }
 
 TEST(ProcessInventory, ChecksTheSizeFirstAndTouchesNothingElseOfASkippedProcess) {
   FakeDisk disk;
   disk.files["C:\\app.exe"] = "abc";
-  qb::BuildProcessInventoryText(
+  qb::main::BuildProcessInventoryText(
       Processes({{"1", "gone.exe", std::string("C:\\gone.exe")},
                  {"2", "idle", std::nullopt},
                  {"3", "app.exe", std::string("C:\\app.exe")}}),

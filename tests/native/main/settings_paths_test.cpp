@@ -15,12 +15,13 @@ TEST(AppFolder, AppendsTheProductFolderWithBackslashesOnBothSides) {
       {"D:\\", "D:\\\\quillborne\\"},           // the value is taken as it stands
       {"C:\\Temp dir", "C:\\Temp dir\\quillborne\\"},
   };
-  for (const Case& c : cases) EXPECT_EQ(qb::AppFolderFor(c.value), c.folder) << c.value;
+  for (const Case& c : cases) EXPECT_EQ(qb::main::AppFolderFor(c.value), c.folder) << c.value;
 }
 
 TEST(SettingsFile, FollowsTheFolderTextWithASecondBackslash) {
-  EXPECT_EQ(qb::SettingsFilePath(qb::AppFolderFor("C:\\R")), "C:\\R\\quillborne\\\\info.txt");
-  EXPECT_EQ(qb::SettingsFilePath(""), "\\info.txt");
+  EXPECT_EQ(qb::main::SettingsFilePath(qb::main::AppFolderFor("C:\\R")),
+            "C:\\R\\quillborne\\\\info.txt");
+  EXPECT_EQ(qb::main::SettingsFilePath(""), "\\info.txt");
 }
 
 }  // namespace

@@ -18,7 +18,9 @@ std::string ToCp1252(const std::wstring& text) {
   return bytes;
 }
 
-std::wstring Store(const std::wstring& typed) { return qbp::PasswordToStore(typed, ToCp1252); }
+std::wstring Store(const std::wstring& typed) {
+  return qb::portable::PasswordToStore(typed, ToCp1252);
+}
 
 TEST(PasswordToStore, ThirtyTwoCharactersAreKeptAsTyped) {
   const std::wstring notADigest = L"this text is exactly 32 chars!!!";

@@ -7,9 +7,9 @@
 
 namespace {
 
-using qbp::EncodeBytesBase64;
-using qbp::EncodeByteArrayBase64;
-using qbp::EncodeTextBase64;
+using qb::portable::EncodeBytesBase64;
+using qb::portable::EncodeByteArrayBase64;
+using qb::portable::EncodeTextBase64;
 
 // Decodes standard Base64 so long outputs can be checked byte for byte.
 std::vector<std::uint8_t> Decode(const std::wstring& text) {
@@ -66,7 +66,7 @@ TEST(Base64Coder, WideTextBecomesOneBytePerCodeUnit) {
       {L"\U0001F600", std::vector<std::uint8_t>(sizeof(wchar_t) == 2 ? 2 : 1, '?')},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(qbp::TextToBytes(c.text), c.bytes);
+    EXPECT_EQ(qb::portable::TextToBytes(c.text), c.bytes);
     EXPECT_EQ(EncodeTextBase64(c.text), EncodeByteArrayBase64(c.bytes));
   }
   EXPECT_EQ(EncodeTextBase64(L"\u00e9"), L"6Q==");
@@ -74,8 +74,9 @@ TEST(Base64Coder, WideTextBecomesOneBytePerCodeUnit) {
 }
 
 TEST(Base64Coder, BytesToTextKeepsEachCode) {
-  EXPECT_EQ(qbp::BytesToText({0x41, 0xE9, 0x00, 0xFF}), std::wstring(L"A\u00e9") + L'\0' + L"\u00ff");
-  EXPECT_EQ(qbp::BytesToText({}), L"");
+  EXPECT_EQ(qb::portable::BytesToText({0x41, 0xE9, 0x00, 0xFF}),
+            std::wstring(L"A\u00e9") + L'\0' + L"\u00ff");
+  EXPECT_EQ(qb::portable::BytesToText({}), L"");
 }
 
 TEST(Base64Coder, CountSelectsALeadingPart) {

@@ -6,7 +6,7 @@
 
 namespace {
 
-using namespace qbp::pcinfo_testing;
+using namespace qb::portable::test::pcinfo;
 using Texts = std::vector<std::wstring>;
 
 constexpr wchar_t kCimv2[] = L"winmgmts:\\\\.\\root\\cimv2";
@@ -17,20 +17,20 @@ constexpr wchar_t kProduct[] = L"SELECT * FROM Win32_ComputerSystemProduct";
 constexpr wchar_t kSystem[] = L"SELECT * FROM Win32_ComputerSystem";
 constexpr wchar_t kFirmware[] = L"SELECT * FROM MS_SystemInformation";
 
-const qbp::WmiValue Null{};
+const qb::portable::WmiValue Null{};
 
-class Fallbacks : public qbp::ComputerFallbacks {
+class Fallbacks : public qb::portable::ComputerFallbacks {
  public:
   explicit Fallbacks(bool wow64 = true, bool process64Bit = false)
-      : wow64_(wow64), process64Bit_(process64Bit) {}
+      : wow64_(wow64), process64_bit_(process64Bit) {}
   std::wstring LocalComputerName() const override { return L"NETBIOS-NAME"; }
   std::wstring WindowsProductName() const override { return L"Windows 7 Ultimate"; }
   bool IsWow64() const override { return wow64_; }
-  bool Is64BitProcess() const override { return process64Bit_; }
+  bool Is64BitProcess() const override { return process64_bit_; }
 
  private:
   bool wow64_;
-  bool process64Bit_;
+  bool process64_bit_;
 };
 
 // root\cimv2 of an ordinary desktop; root\WMI without firmware description.
@@ -68,7 +68,8 @@ TEST_P(ComputerBlock, IsComposedExactly) {
   Journal journal;
   FakeWmi wmi(GetParam().wmi, journal);
   RecordingProgress progress(journal);
-  EXPECT_EQ(qbp::GetComputerInfo(wmi, Fallbacks(GetParam().wow64), progress), GetParam().block);
+  EXPECT_EQ(qb::portable::GetComputerInfo(wmi, Fallbacks(GetParam().wow64), progress),
+            GetParam().block);
 }
 
 // The 64-bit build is never under WOW64, yet its Windows is 64-bit.
@@ -76,7 +77,7 @@ TEST(ComputerBlockArchitecture, A64BitProcessReports64Bits) {
   Journal journal;
   FakeWmi wmi({}, journal);
   RecordingProgress progress(journal);
-  const std::wstring block = qbp::GetComputerInfo(wmi, Fallbacks(false, true), progress);
+  const std::wstring block = qb::portable::GetComputerInfo(wmi, Fallbacks(false, true), progress);
   EXPECT_NE(block.find(L"\r\nOSArchitecture=64bits"), std::wstring::npos) << block.size();
 }
 
@@ -165,7 +166,7 @@ struct ModelCase {
   const char* name;
   std::optional<FakeQuery> firmware;  // nullopt: root\WMI cannot be reached
   FakeQuery products;
-  std::wstring modelLine;
+  std::wstring model_line;
 };
 
 void PrintTo(const ModelCase& c, std::ostream* os) { *os << c.name; }
@@ -179,15 +180,16 @@ TEST_P(ModelDescription, FollowsTheModel) {
   Journal journal;
   FakeWmi wmi(namespaces, journal);
   RecordingProgress progress(journal);
-  const std::wstring block = qbp::GetComputerInfo(wmi, Fallbacks(), progress);
+  const std::wstring block = qb::portable::GetComputerInfo(wmi, Fallbacks(), progress);
   const auto model = block.find(L"\r\nModel=");
   ASSERT_NE(model, std::wstring::npos) << block;
-  EXPECT_EQ(block.substr(model + 2), GetParam().modelLine);
+  EXPECT_EQ(block.substr(model + 2), GetParam().model_line);
 }
 
 // Each value given or left out (nullopt: the property cannot be read).
-FakeObject Firmware(std::optional<qbp::WmiValue> family, std::optional<qbp::WmiValue> version,
-                    std::optional<qbp::WmiValue> sku) {
+FakeObject Firmware(std::optional<qb::portable::WmiValue> family,
+                    std::optional<qb::portable::WmiValue> version,
+                    std::optional<qb::portable::WmiValue> sku) {
   FakeObject object;
   if (family) object[L"SystemFamily"] = *family;
   if (version) object[L"SystemVersion"] = *version;
@@ -245,7 +247,7 @@ TEST(ComputerInfoSteps, StatusLogAndQueriesInOrder) {
   Journal journal;
   FakeWmi wmi(Reachable(Desktop()), journal);
   RecordingProgress progress(journal);
-  qbp::GetComputerInfo(wmi, Fallbacks(), progress);
+  qb::portable::GetComputerInfo(wmi, Fallbacks(), progress);
   EXPECT_EQ(Entries(journal, L"status "), Texts{L"Getting Hardware Info"});
   EXPECT_EQ(Entries(journal, L"log "), kStepLog);
   const std::wstring cimv2 = L"open winmgmts:\\\\.\\root\\cimv2";
@@ -281,9 +283,10 @@ TEST(ComputerInfoSteps, StatusLogAndQueriesInOrder) {
 TEST(ComputerInfoSteps, FirmwareDescriptionSparesTheProductQuery) {
   Journal journal;
   FakeWmi wmi(Reachable(Desktop(), {{kFirmware, Objects({Firmware(L"F", L"", L"")})}}), journal);
-  EXPECT_EQ(qbp::GetComputerModel(wmi), L"F");
+  EXPECT_EQ(qb::portable::GetComputerModel(wmi), L"F");
   RecordingProgress progress(journal);
-  EXPECT_NE(qbp::GetComputerInfo(wmi, Fallbacks(), progress).find(L"\r\nModel=20S0CTO1WW (F)\r\n"),
+  EXPECT_NE(qb::portable::GetComputerInfo(wmi, Fallbacks(), progress)
+                .find(L"\r\nModel=20S0CTO1WW (F)\r\n"),
             std::wstring::npos);
   EXPECT_EQ(std::count(journal.begin(), journal.end(), L"open winmgmts:\\\\.\\root\\CIMV2"), 0);
 }
@@ -295,7 +298,7 @@ TEST(ComputerInfoSteps, StopFlagAtAnyYieldGivesEmptyText) {
     Journal unstopped;
     FakeWmi fullWmi(namespaces, unstopped);
     RecordingProgress full(unstopped);
-    ASSERT_NE(qbp::GetComputerInfo(fullWmi, Fallbacks(), full), L"");
+    ASSERT_NE(qb::portable::GetComputerInfo(fullWmi, Fallbacks(), full), L"");
     EXPECT_EQ(full.Yields(), reachable ? 7 : 5);
 
     for (int stopAt = 1; stopAt <= full.Yields(); ++stopAt) {
@@ -303,7 +306,7 @@ TEST(ComputerInfoSteps, StopFlagAtAnyYieldGivesEmptyText) {
       Journal journal;
       FakeWmi wmi(namespaces, journal);
       RecordingProgress progress(journal, stopAt);
-      EXPECT_EQ(qbp::GetComputerInfo(wmi, Fallbacks(), progress), L"");
+      EXPECT_EQ(qb::portable::GetComputerInfo(wmi, Fallbacks(), progress), L"");
       EXPECT_EQ(progress.Yields(), stopAt);
       EXPECT_EQ(journal.back(), L"yield") << "work went on after the stop";
     }

@@ -12,11 +12,11 @@
 
 namespace {
 
-using qbp_devices_test::FakeDevice;
-using qbp_devices_test::FakeDeviceSource;
-using qbp_devices_test::MultiSzProperty;
-using qbp_devices_test::RecordingProgress;
-using qbp_devices_test::SzProperty;
+using qb::portable::test::devices::FakeDevice;
+using qb::portable::test::devices::FakeDeviceSource;
+using qb::portable::test::devices::MultiSzProperty;
+using qb::portable::test::devices::RecordingProgress;
+using qb::portable::test::devices::SzProperty;
 using Lines = std::vector<std::wstring>;
 
 const std::string kNetClassGuid = "{4d36e972-e325-11ce-bfc1-08002be10318}";
@@ -27,7 +27,7 @@ struct Walk {
   Walk() : source(&progress.events) {}
 
   std::wstring Report() {
-    qbp::DeviceManagerApi api(source, progress,
+    qb::portable::DeviceManagerApi api(source, progress,
                               [this](const std::wstring& text) { boxes.push_back(text); });
     return api.GetDriverReport();
   }
@@ -35,10 +35,10 @@ struct Walk {
   // A device that gets a record: a name, one hardware ID, a driver key with an INF name.
   FakeDevice& AddReported(const std::string& name) {
     FakeDevice device;
-    device.properties[qbp::kPropertyFriendlyName] = SzProperty(name);
-    device.properties[qbp::kPropertyClassGuid] = SzProperty(kNetClassGuid);
-    device.properties[qbp::kPropertyHardwareId] = MultiSzProperty({"HW\\" + name});
-    device.properties[qbp::kPropertyDriver] = SzProperty(kNetClassGuid + "\\" + name);
+    device.properties[qb::portable::kPropertyFriendlyName] = SzProperty(name);
+    device.properties[qb::portable::kPropertyClassGuid] = SzProperty(kNetClassGuid);
+    device.properties[qb::portable::kPropertyHardwareId] = MultiSzProperty({"HW\\" + name});
+    device.properties[qb::portable::kPropertyDriver] = SzProperty(kNetClassGuid + "\\" + name);
     // The walk looks the key up upper-cased.
     source.SetDriverValue(L"CurrentControlSet", Upper(Wide(kNetClassGuid + "\\" + name)), L"InfPath",
                           L"oem" + Wide(name) + L".inf");
@@ -79,15 +79,17 @@ std::vector<Lines> Records(const std::wstring& report) {
 TEST(PortableDriverReport, OneFullDeviceGivesItsExactRecordTraceStatusAndLogLines) {
   Walk walk;
   FakeDevice device;
-  device.properties[qbp::kPropertyClassGuid] = SzProperty(kNetClassGuid);
-  device.properties[qbp::kPropertyFriendlyName] = SzProperty("Intel(R) Ethernet Connection");
-  device.properties[qbp::kPropertyDeviceDesc] = SzProperty("not used: the friendly name is set");
-  device.properties[qbp::kPropertyDriver] = SzProperty(kNetClassGuid + "\\0007");
-  device.properties[qbp::kPropertyHardwareId] =
+  device.properties[qb::portable::kPropertyClassGuid] = SzProperty(kNetClassGuid);
+  device.properties[qb::portable::kPropertyFriendlyName] =
+      SzProperty("Intel(R) Ethernet Connection");
+  device.properties[qb::portable::kPropertyDeviceDesc] =
+      SzProperty("not used: the friendly name is set");
+  device.properties[qb::portable::kPropertyDriver] = SzProperty(kNetClassGuid + "\\0007");
+  device.properties[qb::portable::kPropertyHardwareId] =
       MultiSzProperty({"PCI\\VEN_8086&DEV_15A3&REV_03", "PCI\\VEN_8086&DEV_15A3"});
-  device.properties[qbp::kPropertyCompatibleIds] =
+  device.properties[qb::portable::kPropertyCompatibleIds] =
       MultiSzProperty({"PCI\\VEN_8086&CC_020000", "PCI\\CC_0200"});
-  device.properties[qbp::kPropertyClass] = SzProperty("Net");
+  device.properties[qb::portable::kPropertyClass] = SzProperty("Net");
   walk.source.devices.push_back(device);
   // The driver key is looked up upper-cased; the values come back trimmed.
   const std::wstring key = L"{4D36E972-E325-11CE-BFC1-08002BE10318}\\0007";
@@ -128,15 +130,15 @@ TEST(PortableDriverReport, OneFullDeviceGivesItsExactRecordTraceStatusAndLogLine
                 L"log:DONE WITH DRIVER",
             }));
   EXPECT_TRUE(walk.boxes.empty());
-  EXPECT_EQ(walk.source.closedLists, 1);
+  EXPECT_EQ(walk.source.closed_lists, 1);
 }
 
 TEST(PortableDriverReport, DeviceIdAndDevicePathAreCutFromTheHardwareIdList) {
   struct Case {
     const char* what;
-    std::vector<std::string> hardwareIds;
-    std::string driverKey;  // "" = no driver
-    std::wstring deviceId, devicePath, hardwareIdList;
+    std::vector<std::string> hardware_ids;
+    std::string driver_key;  // "" = no driver
+    std::wstring device_id, device_path, hardware_id_list;
   } cases[] = {
       {"single id", {"X"}, "{k}\\0001", L"X,", L"X,\\{k}\\0001", L"X,"},
       {"driverless", {"X"}, "", L"X,", L"X,\\", L"X,"},
@@ -146,21 +148,21 @@ TEST(PortableDriverReport, DeviceIdAndDevicePathAreCutFromTheHardwareIdList) {
   for (const Case& c : cases) {
     Walk walk;
     FakeDevice& device = walk.AddReported("dev");
-    device.properties[qbp::kPropertyHardwareId] = MultiSzProperty(c.hardwareIds);
-    if (c.driverKey.empty())
-      device.properties.erase(qbp::kPropertyDriver);
+    device.properties[qb::portable::kPropertyHardwareId] = MultiSzProperty(c.hardware_ids);
+    if (c.driver_key.empty())
+      device.properties.erase(qb::portable::kPropertyDriver);
     else
-      device.properties[qbp::kPropertyDriver] = SzProperty(c.driverKey);
+      device.properties[qb::portable::kPropertyDriver] = SzProperty(c.driver_key);
     // Another device carries the INF name, so that the report is not empty.
     walk.AddReported("other");
     const std::vector<Lines> records = Records(walk.Report());
     ASSERT_EQ(records.size(), 2u) << c.what;
     const Lines& fields = records[0];
     ASSERT_EQ(fields.size(), 12u) << c.what;
-    EXPECT_EQ(fields[4], c.deviceId) << c.what;
-    EXPECT_EQ(fields[5], c.devicePath) << c.what;
-    EXPECT_EQ(fields[8], c.hardwareIdList) << c.what;
-    if (c.driverKey.empty()) {
+    EXPECT_EQ(fields[4], c.device_id) << c.what;
+    EXPECT_EQ(fields[5], c.device_path) << c.what;
+    EXPECT_EQ(fields[8], c.hardware_id_list) << c.what;
+    if (c.driver_key.empty()) {
       for (int i : {1, 2, 3, 7, 10}) EXPECT_EQ(fields[i], L"") << c.what << " field " << i + 1;
     }
   }
@@ -168,14 +170,14 @@ TEST(PortableDriverReport, DeviceIdAndDevicePathAreCutFromTheHardwareIdList) {
 
 TEST(PortableDriverReport, DeviceWithoutDriverKeyReadsNoDriverValues) {
   Walk walk;
-  walk.AddReported("dev").properties.erase(qbp::kPropertyDriver);
+  walk.AddReported("dev").properties.erase(qb::portable::kPropertyDriver);
   walk.Report();
-  EXPECT_TRUE(walk.source.registryReads.empty());
+  EXPECT_TRUE(walk.source.registry_reads.empty());
 }
 
 TEST(PortableDriverReport, NameIsFriendlyNameElseDescriptionElseUnknownDevice) {
   struct Case {
-    const char* friendlyName;  // nullptr: the property is missing
+    const char* friendly_name;  // nullptr: the property is missing
     const char* description;
     std::wstring name;
   } cases[] = {
@@ -188,9 +190,11 @@ TEST(PortableDriverReport, NameIsFriendlyNameElseDescriptionElseUnknownDevice) {
   for (const Case& c : cases) {
     Walk walk;
     FakeDevice& device = walk.AddReported("dev");
-    device.properties.erase(qbp::kPropertyFriendlyName);
-    if (c.friendlyName) device.properties[qbp::kPropertyFriendlyName] = SzProperty(c.friendlyName);
-    if (c.description) device.properties[qbp::kPropertyDeviceDesc] = SzProperty(c.description);
+    device.properties.erase(qb::portable::kPropertyFriendlyName);
+    if (c.friendly_name)
+      device.properties[qb::portable::kPropertyFriendlyName] = SzProperty(c.friendly_name);
+    if (c.description)
+      device.properties[qb::portable::kPropertyDeviceDesc] = SzProperty(c.description);
     const std::vector<Lines> records = Records(walk.Report());
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0][0], L"driver_1=" + c.name);
@@ -203,8 +207,8 @@ TEST(PortableDriverReport, NameIsFriendlyNameElseDescriptionElseUnknownDevice) {
 TEST(PortableDriverReport, HiddenAndVanishedDevicesGetTheirTwoLogLinesAndNothingElse) {
   Walk walk;
   walk.AddReported("A");
-  walk.AddReported("Hidden").node.status = qbp::kDnNoShowInDm | 0x0000000A;
-  walk.AddReported("Vanished").node.result = qbp::kCrNoSuchDevnode;
+  walk.AddReported("Hidden").node.status = qb::portable::kDnNoShowInDm | 0x0000000A;
+  walk.AddReported("Vanished").node.result = qb::portable::kCrNoSuchDevnode;
   walk.AddReported("B");
 
   const std::vector<Lines> records = Records(walk.Report());
@@ -229,7 +233,7 @@ TEST(PortableDriverReport, HiddenAndVanishedDevicesGetTheirTwoLogLinesAndNothing
 TEST(PortableDriverReport, DeviceWithoutHardwareIdsIsTracedByNameOnlyAndGetsNoRecord) {
   Walk walk;
   walk.AddReported("A");
-  walk.AddReported("NoIds").properties.erase(qbp::kPropertyHardwareId);
+  walk.AddReported("NoIds").properties.erase(qb::portable::kPropertyHardwareId);
   walk.AddReported("B");
 
   const std::vector<Lines> records = Records(walk.Report());
@@ -245,7 +249,7 @@ TEST(PortableDriverReport, DeviceWithoutHardwareIdsIsTracedByNameOnlyAndGetsNoRe
 
 TEST(PortableDriverReport, IsEmptyUnlessSomeRecordHasAnInfName) {
   struct Case {
-    std::vector<std::wstring> infNames;  // one reported device each
+    std::vector<std::wstring> inf_names;  // one reported device each
     std::size_t records;
   } cases[] = {
       {{L"", L""}, 0},
@@ -254,12 +258,12 @@ TEST(PortableDriverReport, IsEmptyUnlessSomeRecordHasAnInfName) {
   };
   for (const Case& c : cases) {
     Walk walk;
-    for (std::size_t i = 0; i < c.infNames.size(); ++i) {
+    for (std::size_t i = 0; i < c.inf_names.size(); ++i) {
       const std::string name = "D" + std::to_string(i);
       walk.AddReported(name);
       walk.source.SetDriverValue(L"CurrentControlSet",
                                  Walk::Upper(Walk::Wide(kNetClassGuid + "\\" + name)), L"InfPath",
-                                 c.infNames[i]);
+                                 c.inf_names[i]);
     }
     const std::wstring report = walk.Report();
     EXPECT_EQ(Records(report).size(), c.records);
@@ -267,7 +271,7 @@ TEST(PortableDriverReport, IsEmptyUnlessSomeRecordHasAnInfName) {
       EXPECT_EQ(report, L"");
     }
     // The walk itself ran in full either way.
-    EXPECT_EQ(walk.progress.Only(L"trace:").size(), 12 * c.infNames.size());
+    EXPECT_EQ(walk.progress.Only(L"trace:").size(), 12 * c.inf_names.size());
     EXPECT_EQ(walk.progress.Only(L"log:").back(), L"DONE WITH DRIVER");
   }
 }
@@ -292,11 +296,11 @@ TEST(PortableDriverReport, ListThatCannotBeOpenedGivesEmptyTextAndNoLines) {
 TEST(PortableDriverReport, FailedPropertyReadShowsItsBoxAndTheWalkGoesOn) {
   Walk walk;
   FakeDevice& device = walk.AddReported("Flaky");
-  device.failingReads.insert(qbp::kPropertyFriendlyName);
-  device.properties[qbp::kPropertyDeviceDesc] = SzProperty("Described");
+  device.failing_reads.insert(qb::portable::kPropertyFriendlyName);
+  device.properties[qb::portable::kPropertyDeviceDesc] = SzProperty("Described");
   walk.AddReported("Next");
   const std::vector<Lines> records = Records(walk.Report());
-  EXPECT_EQ(walk.boxes, Lines{qbp::kPropertyReadFailedText});
+  EXPECT_EQ(walk.boxes, Lines{qb::portable::kPropertyReadFailedText});
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0][0], L"driver_1=Described");
   EXPECT_EQ(records[1][0], L"driver_2=Next");
@@ -310,10 +314,10 @@ TEST(PortableDriverReport, ListIsClosedWhenALogLineFails) {
   FakeDeviceSource source;
   FakeDevice device;
   source.devices.push_back(device);
-  qbp::DeviceManagerApi api(source, progress, [](const std::wstring&) {});
+  qb::portable::DeviceManagerApi api(source, progress, [](const std::wstring&) {});
   EXPECT_THROW(api.GetDriverReport(), std::runtime_error);
-  EXPECT_EQ(source.openLists, 1);
-  EXPECT_EQ(source.closedLists, 1);
+  EXPECT_EQ(source.open_lists, 1);
+  EXPECT_EQ(source.closed_lists, 1);
 }
 
 TEST(DeviceRegistryProperty, ReadsTextTypesAndShowsItsTwoBoxes) {
@@ -323,34 +327,42 @@ TEST(DeviceRegistryProperty, ReadsTextTypesAndShowsItsTwoBoxes) {
     std::wstring text;
     Lines boxes;
   };
-  auto with = [](qbp_devices_test::FakeProperty property) {
+  auto with = [](qb::portable::test::devices::FakeProperty property) {
     FakeDevice device;
-    device.properties[qbp::kPropertyClass] = property;
+    device.properties[qb::portable::kPropertyClass] = property;
     return device;
   };
-  const std::wstring queryFailed = qbp::kPropertyQueryFailedText;
-  const std::wstring readFailed = qbp::kPropertyReadFailedText;
+  const std::wstring queryFailed = qb::portable::kPropertyQueryFailedText;
+  const std::wstring readFailed = qb::portable::kPropertyReadFailedText;
   std::vector<Case> cases = {
       {"string", with(SzProperty("Net")), L"Net", {}},
-      {"expandable string", with({qbp::kRegExpandSz, std::string("%x%\0", 4)}), L"%x%", {}},
-      {"multi-string keeps inner NULs", with(MultiSzProperty({"a", "b"})),
-       std::wstring(L"a\0b\0", 4), {}},
-      {"binary loses its last byte", with({qbp::kRegBinary, "\x01\x02\x03"}), L"\x01\x02", {}},
+      {"expandable string",
+       with({qb::portable::kRegExpandSz, std::string("%x%\0", 4)}),
+       L"%x%",
+       {}},
+      {"multi-string keeps inner NULs",
+       with(MultiSzProperty({"a", "b"})),
+       std::wstring(L"a\0b\0", 4),
+       {}},
+      {"binary loses its last byte",
+       with({qb::portable::kRegBinary, "\x01\x02\x03"}),
+       L"\x01\x02",
+       {}},
       {"ANSI bytes", with(SzProperty("Ger\xe4t")), L"Ger\u00e4t", {}},
       {"number type: any other error", with({4, std::string(4, '\0')}), L"", {queryFailed}},
       {"missing: no box", FakeDevice{}, L"", {}},
   };
   FakeDevice denied;
-  denied.queryErrors[qbp::kPropertyClass] = 5;  // ERROR_ACCESS_DENIED
+  denied.query_errors[qb::portable::kPropertyClass] = 5;  // ERROR_ACCESS_DENIED
   cases.push_back({"size query fails otherwise", denied, L"", {queryFailed}});
   FakeDevice unreadable = with(SzProperty("Net"));
-  unreadable.failingReads.insert(qbp::kPropertyClass);
+  unreadable.failing_reads.insert(qb::portable::kPropertyClass);
   cases.push_back({"read fails", unreadable, L"", {readFailed}});
   FakeDevice overlong = with(SzProperty("Net"));
-  overlong.overlongReplies.insert(qbp::kPropertyClass);
+  overlong.overlong_replies.insert(qb::portable::kPropertyClass);
   cases.push_back({"reply longer than the buffer", overlong, L"Net", {}});
   FakeDevice sizeless;
-  sizeless.emptySuccess.insert(qbp::kPropertyClass);
+  sizeless.empty_success.insert(qb::portable::kPropertyClass);
   cases.push_back({"size query succeeds", sizeless, L"", {}});
 
   for (const Case& c : cases) {
@@ -358,11 +370,11 @@ TEST(DeviceRegistryProperty, ReadsTextTypesAndShowsItsTwoBoxes) {
     FakeDeviceSource source;
     source.devices.push_back(c.device);
     Lines boxes;
-    qbp::DeviceManagerApi api(source, progress,
+    qb::portable::DeviceManagerApi api(source, progress,
                               [&boxes](const std::wstring& text) { boxes.push_back(text); });
     auto list = source.OpenPresentDevices();
     ASSERT_TRUE(list->SelectDevice(0));
-    EXPECT_EQ(api.GetDeviceRegistryProperty(*list, qbp::kPropertyClass), c.text) << c.what;
+    EXPECT_EQ(api.GetDeviceRegistryProperty(*list, qb::portable::kPropertyClass), c.text) << c.what;
     EXPECT_EQ(boxes, c.boxes) << c.what;
   }
   EXPECT_EQ(queryFailed, L"Error, can't get Regestryproperty");
@@ -371,15 +383,15 @@ TEST(DeviceRegistryProperty, ReadsTextTypesAndShowsItsTwoBoxes) {
 
 TEST(DeviceNodeStatus, ProblemCodeAndHiddenFlag) {
   struct Case {
-    qbp::NodeStatus node;
+    qb::portable::NodeStatus node;
     std::int64_t problem;
     bool hidden;
   } cases[] = {
       {{0, 0x0180600A, 0}, 0, false},
       {{0, 0x01806400, 28}, 28, false},
-      {{qbp::kCrNoSuchDevnode, 0, 5}, -1, false},
+      {{qb::portable::kCrNoSuchDevnode, 0, 5}, -1, false},
       {{0, 0x40000000, 0}, 0, true},
-      {{qbp::kCrNoSuchDevnode, 0x4180600A, 0}, -1, true},  // the result is not looked at
+      {{qb::portable::kCrNoSuchDevnode, 0x4180600A, 0}, -1, true},  // the result is not looked at
       {{31, 0x40000000, 22}, 22, true},                    // nor are other failures
   };
   for (const auto& c : cases) {
@@ -389,8 +401,8 @@ TEST(DeviceNodeStatus, ProblemCodeAndHiddenFlag) {
     source.devices.push_back(device);
     auto list = source.OpenPresentDevices();
     ASSERT_TRUE(list->SelectDevice(0));
-    EXPECT_EQ(qbp::DeviceManagerApi::GetDeviceProblemCode(*list), c.problem);
-    EXPECT_EQ(qbp::DeviceManagerApi::IsDeviceHidden(*list), c.hidden);
+    EXPECT_EQ(qb::portable::DeviceManagerApi::GetDeviceProblemCode(*list), c.problem);
+    EXPECT_EQ(qb::portable::DeviceManagerApi::IsDeviceHidden(*list), c.hidden);
   }
 }
 
@@ -413,7 +425,7 @@ TEST(DriverPropertyFromRegistry, UpperCasedKeyCurrentSetThenSet002Trimmed) {
     FakeDeviceSource source;
     if (!c.current.empty()) source.SetDriverValue(L"CurrentControlSet", key, L"DriverVersion", c.current);
     if (!c.set002.empty()) source.SetDriverValue(L"ControlSet002", key, L"DriverVersion", c.set002);
-    qbp::DeviceManagerApi api(source, progress, [](const std::wstring&) {});
+    qb::portable::DeviceManagerApi api(source, progress, [](const std::wstring&) {});
     EXPECT_EQ(api.GetDriverPropertyFromRegistry(L"{abc}\\0001", L"DriverVersion"), c.value)
         << c.what;
   }

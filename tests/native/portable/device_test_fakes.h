@@ -11,11 +11,11 @@
 #include "portable/support/scan_progress.h"
 #include "portable/devices/device_source.h"
 
-namespace qbp_devices_test {
+namespace qb::portable::test::devices {
 
 // Everything said, in order: "status:", "log:", "trace:" and the text; the fake source
 // adds "list closed" when its list goes.
-class RecordingProgress : public qbp::ScanProgress {
+class RecordingProgress : public qb::portable::ScanProgress {
  public:
   void SetStatus(const std::wstring& text) override { events.push_back(L"status:" + text); }
   void WriteLog(const std::wstring& message) override { events.push_back(L"log:" + message); }
@@ -35,47 +35,49 @@ class RecordingProgress : public qbp::ScanProgress {
 };
 
 struct FakeProperty {
-  std::uint32_t type = qbp::kRegSz;
+  std::uint32_t type = qb::portable::kRegSz;
   std::string bytes;  // as stored, terminating NULs included
 };
 
-inline FakeProperty SzProperty(const std::string& text) { return {qbp::kRegSz, text + '\0'}; }
+inline FakeProperty SzProperty(const std::string& text) {
+  return {qb::portable::kRegSz, text + '\0'};
+}
 
 inline FakeProperty MultiSzProperty(const std::vector<std::string>& items) {
   std::string bytes;
   for (const std::string& item : items) bytes += item + '\0';
-  return {qbp::kRegMultiSz, bytes + '\0'};
+  return {qb::portable::kRegMultiSz, bytes + '\0'};
 }
 
 struct FakeDevice {
   std::map<std::uint32_t, FakeProperty> properties;
-  qbp::NodeStatus node;
+  qb::portable::NodeStatus node;
   // Size queries that fail with this error instead of answering.
-  std::map<std::uint32_t, std::uint32_t> queryErrors;
+  std::map<std::uint32_t, std::uint32_t> query_errors;
   // Properties whose size query answers but whose read then fails.
-  std::set<std::uint32_t> failingReads;
+  std::set<std::uint32_t> failing_reads;
   // Properties whose read hands back more bytes than the buffer it was given.
-  std::set<std::uint32_t> overlongReplies;
+  std::set<std::uint32_t> overlong_replies;
   // Properties whose size query reports success, as if the data had no size.
-  std::set<std::uint32_t> emptySuccess;
+  std::set<std::uint32_t> empty_success;
 };
 
-class FakeDeviceSource : public qbp::DeviceSource {
+class FakeDeviceSource : public qb::portable::DeviceSource {
  public:
   explicit FakeDeviceSource(std::vector<std::wstring>* events = nullptr) : events_(events) {}
 
-  std::unique_ptr<qbp::DeviceList> OpenPresentDevices() override {
+  std::unique_ptr<qb::portable::DeviceList> OpenPresentDevices() override {
     if (!opens) return nullptr;
-    ++openLists;
+    ++open_lists;
     return std::make_unique<FakeList>(*this);
   }
 
   std::wstring ReadMachineValue(const std::wstring& keyPath,
                                 const std::wstring& valueName) override {
     const std::wstring entry = keyPath + L"|" + valueName;
-    registryReads.push_back(entry);
-    const auto found = machineValues.find(entry);
-    return found == machineValues.end() ? std::wstring() : found->second;
+    registry_reads.push_back(entry);
+    const auto found = machine_values.find(entry);
+    return found == machine_values.end() ? std::wstring() : found->second;
   }
 
   // Latin-1: each byte is the character of the same number.
@@ -88,24 +90,24 @@ class FakeDeviceSource : public qbp::DeviceSource {
 
   void SetDriverValue(const std::wstring& controlSet, const std::wstring& driverKey,
                       const std::wstring& name, const std::wstring& value) {
-    machineValues[L"System\\" + controlSet + L"\\Control\\Class\\" + driverKey + L"|" + name] =
+    machine_values[L"System\\" + controlSet + L"\\Control\\Class\\" + driverKey + L"|" + name] =
         value;
   }
 
   std::vector<FakeDevice> devices;
-  std::unordered_map<std::wstring, std::wstring> machineValues;  // "<key path>|<value name>"
-  std::vector<std::wstring> registryReads;
+  std::unordered_map<std::wstring, std::wstring> machine_values;  // "<key path>|<value name>"
+  std::vector<std::wstring> registry_reads;
   bool opens = true;
-  int openLists = 0;
-  int closedLists = 0;
-  int statusQueries = 0;
+  int open_lists = 0;
+  int closed_lists = 0;
+  int status_queries = 0;
 
  private:
-  class FakeList : public qbp::DeviceList {
+  class FakeList : public qb::portable::DeviceList {
    public:
     explicit FakeList(FakeDeviceSource& source) : source_(source) {}
     ~FakeList() override {
-      ++source_.closedLists;
+      ++source_.closed_lists;
       if (source_.events_) source_.events_->push_back(L"list closed");
     }
 
@@ -114,41 +116,42 @@ class FakeDeviceSource : public qbp::DeviceSource {
       return current_ != nullptr;
     }
 
-    qbp::PropertyReply ReadProperty(std::uint32_t code, std::uint32_t bufferSize) override {
-      qbp::PropertyReply reply;
+    qb::portable::PropertyReply ReadProperty(std::uint32_t code,
+                                             std::uint32_t bufferSize) override {
+      qb::portable::PropertyReply reply;
       const FakeDevice& device = *current_;
-      if (bufferSize == 0 && device.emptySuccess.count(code)) {
+      if (bufferSize == 0 && device.empty_success.count(code)) {
         reply.succeeded = true;
         return reply;
       }
-      if (bufferSize == 0 && device.queryErrors.count(code)) {
-        reply.lastError = device.queryErrors.at(code);
+      if (bufferSize == 0 && device.query_errors.count(code)) {
+        reply.last_error = device.query_errors.at(code);
         return reply;
       }
       const auto found = device.properties.find(code);
       if (found == device.properties.end()) {
-        reply.lastError = qbp::kErrorInvalidData;
+        reply.last_error = qb::portable::kErrorInvalidData;
         return reply;
       }
       const FakeProperty& property = found->second;
       reply.type = property.type;
-      reply.requiredSize = static_cast<std::uint32_t>(property.bytes.size());
+      reply.required_size = static_cast<std::uint32_t>(property.bytes.size());
       if (bufferSize < property.bytes.size()) {
-        reply.lastError = qbp::kErrorInsufficientBuffer;
+        reply.last_error = qb::portable::kErrorInsufficientBuffer;
         return reply;
       }
-      if (device.failingReads.count(code)) {
-        reply.lastError = 1117;  // ERROR_IO_DEVICE
+      if (device.failing_reads.count(code)) {
+        reply.last_error = 1117;  // ERROR_IO_DEVICE
         return reply;
       }
       reply.succeeded = true;
       reply.bytes = property.bytes;
-      if (device.overlongReplies.count(code)) reply.bytes += "GARBAGE";
+      if (device.overlong_replies.count(code)) reply.bytes += "GARBAGE";
       return reply;
     }
 
-    qbp::NodeStatus QueryNodeStatus() override {
-      ++source_.statusQueries;
+    qb::portable::NodeStatus QueryNodeStatus() override {
+      ++source_.status_queries;
       return current_->node;
     }
 
@@ -160,4 +163,4 @@ class FakeDeviceSource : public qbp::DeviceSource {
   std::vector<std::wstring>* events_;
 };
 
-}  // namespace qbp_devices_test
+}  // namespace qb::portable::test::devices

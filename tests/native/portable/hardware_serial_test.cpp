@@ -7,17 +7,17 @@
 
 namespace {
 
-using namespace qbp::pcinfo_testing;
+using namespace qb::portable::test::pcinfo;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr wchar_t kMoniker[] = L"winmgmts:!\\\\.\\root\\cimv2";
 constexpr wchar_t kAdapters[] =
     L"Select * from Win32_NetworkAdapterConfiguration Where IPEnabled = True";
 
-const qbp::WmiValue Null{};
+const qb::portable::WmiValue Null{};
 
 // NetBIOS status and disk serial as given; records which were asked.
-class FakeSources : public qbp::HardwareSerialSources {
+class FakeSources : public qb::portable::HardwareSerialSources {
  public:
   FakeSources(std::optional<Bytes> status, std::wstring disk, Journal& journal)
       : status_(std::move(status)), disk_(std::move(disk)), journal_(journal) {}
@@ -38,11 +38,11 @@ class FakeSources : public qbp::HardwareSerialSources {
 
 // A 680-byte status block as the status call reports it, starting with the address.
 Bytes Status(Bytes address) {
-  address.resize(qbp::kAdapterStatusBlockSize, 0);
+  address.resize(qb::portable::kAdapterStatusBlockSize, 0);
   return address;
 }
 
-FakeObject Adapter(std::optional<qbp::WmiValue> mac) {
+FakeObject Adapter(std::optional<qb::portable::WmiValue> mac) {
   FakeObject adapter{{L"IPEnabled", L"True"}};
   if (mac) adapter[L"MACAddress"] = *mac;
   return adapter;
@@ -70,7 +70,7 @@ TEST_P(HardwareSerial, TakesTheFirstSourceThatGivesOne) {
   FakeWmi wmi(GetParam().wmi, journal);
   FakeSources sources(GetParam().netbios, GetParam().disk, journal);
   RecordingProgress progress(journal);
-  EXPECT_EQ(qbp::GetHWSerial(wmi, sources, progress), GetParam().serial);
+  EXPECT_EQ(qb::portable::GetHWSerial(wmi, sources, progress), GetParam().serial);
   std::vector<std::wstring> asked;
   for (const auto& entry : journal)
     if (entry == L"netbios" || entry == L"disk") asked.push_back(entry);
@@ -119,33 +119,33 @@ TEST(HardwareSerialSteps, LogsAroundOneWmiQuery) {
   FakeWmi wmi(WithAdapters(Objects({Adapter(L"00:1a:2b:3c:4d:5e")})), journal);
   FakeSources sources(kNetbiosAddress, L"", journal);
   RecordingProgress progress(journal);
-  qbp::GetHWSerial(wmi, sources, progress);
+  qb::portable::GetHWSerial(wmi, sources, progress);
   EXPECT_EQ(journal, (Journal{L"log GetHWSerial", L"open winmgmts:!\\\\.\\root\\cimv2",
                               std::wstring(L"query ") + kAdapters + L" /16",
                               L"log GetHWSerial DONE"}));
 }
 
 TEST(NetbiosMacText, StatusAddressIsReadWithinWhatWasReported) {
-  EXPECT_EQ(qbp::MacTextFromStatus(Status({0xDE, 0xAD, 0x00, 0x0B, 0xEE, 0xEF})),
+  EXPECT_EQ(qb::portable::MacTextFromStatus(Status({0xDE, 0xAD, 0x00, 0x0B, 0xEE, 0xEF})),
             L"DE-AD-00-0B-EE-EF");
-  EXPECT_EQ(qbp::MacTextFromStatus({0x12, 0x34, 0x56}), L"12-34-56-00-00-00");
-  EXPECT_EQ(qbp::MacTextFromStatus({}), L"00-00-00-00-00-00");
+  EXPECT_EQ(qb::portable::MacTextFromStatus({0x12, 0x34, 0x56}), L"12-34-56-00-00-00");
+  EXPECT_EQ(qb::portable::MacTextFromStatus({}), L"00-00-00-00-00-00");
 }
 
 TEST(NetbiosMacText, NetbiosWithoutStatusBlockIsEmpty) {
   Journal journal;
   FakeSources none(std::nullopt, L"", journal);
-  EXPECT_EQ(qbp::GetMACAddrNetbios(none), L"");
+  EXPECT_EQ(qb::portable::GetMACAddrNetbios(none), L"");
   FakeSources zero(kZeroAddress, L"", journal);
-  EXPECT_EQ(qbp::GetMACAddrNetbios(zero), L"00-00-00-00-00-00");
+  EXPECT_EQ(qb::portable::GetMACAddrNetbios(zero), L"00-00-00-00-00-00");
 }
 
 // --- the disk serial ---
 
 // An IDENTIFY DEVICE answer whose serial field (words 10 to 19) holds the 20 characters as a
 // drive stores them: each pair swapped, the first of a pair in the high byte.
-qbp::SmartAnswer AnswerWithSerialField(const std::string& field) {
-  qbp::SmartAnswer answer{};
+qb::portable::SmartAnswer AnswerWithSerialField(const std::string& field) {
+  qb::portable::SmartAnswer answer{};
   std::fill(answer.begin() + 16 + 18, answer.begin() + 16 + 20, 'x');  // word 9
   std::fill(answer.begin() + 16 + 40, answer.begin() + 16 + 42, 'y');  // word 20
   for (std::size_t i = 0; i < 20; ++i) {
@@ -167,7 +167,8 @@ void PrintTo(const DiskCase& c, std::ostream* os) { *os << c.name; }
 class DiskSerial : public ::testing::TestWithParam<DiskCase> {};
 
 TEST_P(DiskSerial, ComesFromWordsTenToNineteen) {
-  EXPECT_EQ(qbp::SerialNumberFromAnswer(AnswerWithSerialField(GetParam().field), GetParam().reported),
+  EXPECT_EQ(qb::portable::SerialNumberFromAnswer(AnswerWithSerialField(GetParam().field),
+                                                 GetParam().reported),
             GetParam().serial);
 }
 
@@ -189,31 +190,32 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<DiskCase>& info) { return info.param.name; });
 
 TEST(SmartRequest, IdentifyDeviceForDrivesZeroAndOne) {
-  const qbp::SmartRequest drive0{0x00, 0x02, 0x00, 0x00,                          // cBufferSize 512
-                                 0x00, 0x01, 0x01, 0x00, 0x00, 0xA0, 0xEC, 0x00,  // irDriveRegs
-                                 0x00, 0x00, 0x00, 0x00,  // bDriveNumber, bReserved
-                                 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  qbp::SmartRequest drive1 = drive0;
+  const qb::portable::SmartRequest drive0{
+      0x00, 0x02, 0x00, 0x00,                          // cBufferSize 512
+      0x00, 0x01, 0x01, 0x00, 0x00, 0xA0, 0xEC, 0x00,  // irDriveRegs
+      0x00, 0x00, 0x00, 0x00,                          // bDriveNumber, bReserved
+      0,    0,    0,    0,    0,    0,    0,    0,    0, 0, 0, 0, 0, 0, 0, 0};
+  qb::portable::SmartRequest drive1 = drive0;
   drive1[9] = 0xB0;
   drive1[12] = 0x01;
-  qbp::SmartRequest drive2 = drive0;
+  qb::portable::SmartRequest drive2 = drive0;
   drive2[12] = 0x02;
-  EXPECT_EQ(qbp::SmartIdentifyRequest(0), drive0);
-  EXPECT_EQ(qbp::SmartIdentifyRequest(1), drive1);
-  EXPECT_EQ(qbp::SmartIdentifyRequest(2), drive2);
+  EXPECT_EQ(qb::portable::SmartIdentifyRequest(0), drive0);
+  EXPECT_EQ(qb::portable::SmartIdentifyRequest(1), drive1);
+  EXPECT_EQ(qb::portable::SmartIdentifyRequest(2), drive2);
 }
 
 TEST(HdsnPlatform, FromPlatformAndMinorVersion) {
-  EXPECT_EQ(qbp::PlatformText(2, 1), L"WNT");
-  EXPECT_EQ(qbp::PlatformText(2, 0), L"WNT");
-  EXPECT_EQ(qbp::PlatformText(1, 0), L"W95");
-  EXPECT_EQ(qbp::PlatformText(1, 10), L"W98");
-  EXPECT_EQ(qbp::PlatformText(1, 90), L"W98");
-  EXPECT_EQ(qbp::PlatformText(0, 0), L"");
-  EXPECT_EQ(qbp::DiskDevicePath(L"WNT", 0), "\\\\.\\PhysicalDrive0");
-  EXPECT_EQ(qbp::DiskDevicePath(L"WNT", 12), "\\\\.\\PhysicalDrive12");
-  EXPECT_EQ(qbp::DiskDevicePath(L"W98", 0), "\\\\.\\Smartvsd");
-  EXPECT_EQ(qbp::DiskDevicePath(L"", 0), "");
+  EXPECT_EQ(qb::portable::PlatformText(2, 1), L"WNT");
+  EXPECT_EQ(qb::portable::PlatformText(2, 0), L"WNT");
+  EXPECT_EQ(qb::portable::PlatformText(1, 0), L"W95");
+  EXPECT_EQ(qb::portable::PlatformText(1, 10), L"W98");
+  EXPECT_EQ(qb::portable::PlatformText(1, 90), L"W98");
+  EXPECT_EQ(qb::portable::PlatformText(0, 0), L"");
+  EXPECT_EQ(qb::portable::DiskDevicePath(L"WNT", 0), "\\\\.\\PhysicalDrive0");
+  EXPECT_EQ(qb::portable::DiskDevicePath(L"WNT", 12), "\\\\.\\PhysicalDrive12");
+  EXPECT_EQ(qb::portable::DiskDevicePath(L"W98", 0), "\\\\.\\Smartvsd");
+  EXPECT_EQ(qb::portable::DiskDevicePath(L"", 0), "");
 }
 
 }  // namespace

@@ -5,13 +5,13 @@
 namespace {
 
 TEST(LogEntry, OpensWithALineBreakAndSeparatesWithColonSpace) {
-  EXPECT_EQ(qbp::LogEntryText(L"12/9/2013 4:05:17 PM", L"Saving Temp file"),
+  EXPECT_EQ(qb::portable::LogEntryText(L"12/9/2013 4:05:17 PM", L"Saving Temp file"),
             L"\r\n12/9/2013 4:05:17 PM: Saving Temp file");
-  EXPECT_EQ(qbp::LogEntryText(L"d", L""), L"\r\nd: ");
+  EXPECT_EQ(qb::portable::LogEntryText(L"d", L""), L"\r\nd: ");
 }
 
 TEST(LogEntry, GeneralDateIsShortDateSpaceLongTime) {
-  EXPECT_EQ(qbp::GeneralDateText(L"12/9/2013", L"4:05:17 PM"), L"12/9/2013 4:05:17 PM");
+  EXPECT_EQ(qb::portable::GeneralDateText(L"12/9/2013", L"4:05:17 PM"), L"12/9/2013 4:05:17 PM");
 }
 
 TEST(LogEntry, RestartsOnlyAnExistingLogPastOneMebibyte) {
@@ -25,7 +25,7 @@ TEST(LogEntry, RestartsOnlyAnExistingLogPastOneMebibyte) {
       {true, 1ull << 33, true},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(qbp::LogRestarts(c.exists, c.size), c.restarts) << c.exists << " " << c.size;
+    EXPECT_EQ(qb::portable::LogRestarts(c.exists, c.size), c.restarts) << c.exists << " " << c.size;
 }
 
 }  // namespace

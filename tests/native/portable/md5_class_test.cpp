@@ -30,7 +30,7 @@ TEST(Md5Class, Rfc1321Suite) {
       {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
        L"57EDF4A22BE3C955AC49DA2E2107B67A"},
   };
-  qbp::MD5 md5;  // one object, reused for every digest
+  qb::portable::MD5 md5;  // one object, reused for every digest
   for (const auto& c : cases) EXPECT_EQ(md5.DigestStrToHexStr(c.input), c.digest) << c.input;
 }
 
@@ -53,7 +53,7 @@ TEST(Md5Class, LengthsAroundTheBlockBoundaries) {
       {128, L"3E85B70FFC8DF5C735ECF2A8F14F1BEE"}, {129, L"E45ECAC9930FE93DE302F98BA673BA36"},
   };
   for (const auto& c : cases) {
-    qbp::MD5 md5;
+    qb::portable::MD5 md5;
     EXPECT_EQ(md5.DigestStrToHexStr(Pattern(c.length)), c.digest) << c.length;
     // The same bytes fed in two uneven pieces through the documented members.
     const std::string bytes = Pattern(c.length);
@@ -66,7 +66,7 @@ TEST(Md5Class, LengthsAroundTheBlockBoundaries) {
 }
 
 TEST(Md5Class, UpdateFeedsOnlyInputLenBytes) {
-  qbp::MD5 md5;
+  qb::portable::MD5 md5;
   md5.MD5Init();
   md5.MD5Update(3, Bytes("abcdef"));
   md5.MD5Update(0, Bytes("zzz"));
@@ -81,7 +81,7 @@ TEST(Md5Class, UpdateFeedsOnlyInputLenBytes) {
 }
 
 TEST(Md5Class, EmptyBufferFeedsNothingWhateverTheCount) {
-  qbp::MD5 md5;
+  qb::portable::MD5 md5;
   md5.MD5Update(5, {});
   md5.MD5Update(0, {});
   md5.MD5Final();
@@ -89,14 +89,14 @@ TEST(Md5Class, EmptyBufferFeedsNothingWhateverTheCount) {
 }
 
 TEST(Md5Class, ValuesAfterInitAreTheInitialStateWords) {
-  qbp::MD5 md5;
+  qb::portable::MD5 md5;
   md5.DigestStrToHexStr("abc");
   md5.MD5Init();
   EXPECT_EQ(md5.GetValues(), L"0123456789ABCDEFFEDCBA9876543210");
 }
 
 TEST(Md5Class, EightBitBytesAreDigestedAsGiven) {
-  qbp::MD5 md5;
+  qb::portable::MD5 md5;
   // Digests from Python's hashlib: an e-acute in Windows-1252, and a NUL inside the text.
   EXPECT_EQ(md5.DigestStrToHexStr("\xE9"), L"3406877694691DDD1DFB0ACA54681407");
   EXPECT_EQ(md5.DigestStrToHexStr(std::string("\0a", 2)), L"760F753576F2955B0074758ACB4D5FA6");
@@ -111,7 +111,8 @@ TEST(Md5Class, LongLeftRotate) {
   };
   for (const auto& c : cases) {
     std::uint32_t value = c.value;
-    EXPECT_EQ(qbp::MD5::LongLeftRotate(value, c.bits), c.rotated) << c.value << " " << c.bits;
+    EXPECT_EQ(qb::portable::MD5::LongLeftRotate(value, c.bits), c.rotated)
+        << c.value << " " << c.bits;
     EXPECT_EQ(value, c.rotated);
   }
 }

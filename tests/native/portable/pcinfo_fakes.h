@@ -13,7 +13,7 @@
 #include "portable/support/scan_progress.h"
 #include "portable/pcinfo/wmi_source.h"
 
-namespace qbp::pcinfo_testing {
+namespace qb::portable::test::pcinfo {
 
 using Journal = std::vector<std::wstring>;
 
@@ -94,7 +94,7 @@ class FakeWmi : public WmiMonikers {
 class RecordingProgress : public ScanProgress {
  public:
   explicit RecordingProgress(Journal& journal, int stopFromYield = 0)
-      : journal_(journal), stopFromYield_(stopFromYield) {}
+      : journal_(journal), stop_from_yield_(stopFromYield) {}
 
   void SetStatus(const std::wstring& text) override { journal_.push_back(L"status " + text); }
   void WriteLog(const std::wstring& message) override { journal_.push_back(L"log " + message); }
@@ -103,13 +103,15 @@ class RecordingProgress : public ScanProgress {
     ++yields_;
     journal_.push_back(L"yield");
   }
-  bool StopRequested() const override { return stopFromYield_ > 0 && yields_ >= stopFromYield_; }
+  bool StopRequested() const override {
+    return stop_from_yield_ > 0 && yields_ >= stop_from_yield_;
+  }
 
   int Yields() const { return yields_; }
 
  private:
   Journal& journal_;
-  int stopFromYield_;
+  int stop_from_yield_;
   int yields_ = 0;
 };
 
@@ -121,4 +123,4 @@ inline std::vector<std::wstring> Entries(const Journal& journal, const std::wstr
   return found;
 }
 
-}  // namespace qbp::pcinfo_testing
+}  // namespace qb::portable::test::pcinfo

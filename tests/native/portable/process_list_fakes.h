@@ -14,11 +14,11 @@
 #include "portable/support/vb_error.h"
 #include "shared/md5.h"
 
-namespace qbp_test {
+namespace qb::portable::test::processes {
 
 using Events = std::vector<std::wstring>;
 
-class RecordingProgress : public qbp::ScanProgress {
+class RecordingProgress : public qb::portable::ScanProgress {
  public:
   explicit RecordingProgress(Events& events) : events_(events) {}
   void SetStatus(const std::wstring& text) override { events_.push_back(L"status " + text); }
@@ -35,12 +35,12 @@ class RecordingProgress : public qbp::ScanProgress {
 struct FakeProcess {
   bool opens = true;
   std::optional<std::uint32_t> modules = 3;
-  std::optional<std::uint64_t> workingSet = 1000;
-  std::optional<std::wstring> baseName = L"app.exe";
-  std::optional<std::wstring> fileName = L"C:\\Apps\\app.exe";
+  std::optional<std::uint64_t> working_set = 1000;
+  std::optional<std::wstring> base_name = L"app.exe";
+  std::optional<std::wstring> file_name = L"C:\\Apps\\app.exe";
 };
 
-class FakeSystem : public qbp::ProcessSource, public qbp::ProgramFiles {
+class FakeSystem : public qb::portable::ProcessSource, public qb::portable::ProgramFiles {
  public:
   explicit FakeSystem(Events& events) : events_(events) {}
 
@@ -49,9 +49,9 @@ class FakeSystem : public qbp::ProcessSource, public qbp::ProgramFiles {
   std::map<std::wstring, std::string> files;       // path -> bytes
   std::map<std::wstring, std::wstring> versions;   // path -> version text
   std::vector<std::wstring> unhashable;            // paths whose hashing raises
-  std::wstring throwOnLengthOf;                    // a path whose length lookup breaks down
-  std::size_t capacityAsked = 0;
-  int openProcesses = 0;
+  std::wstring throw_on_length_of;                    // a path whose length lookup breaks down
+  std::size_t capacity_asked = 0;
+  int open_processes = 0;
 
   bool SetDebugPrivilege(bool enable) override {
     events_.push_back(enable ? L"privilege on" : L"privilege off");
@@ -59,16 +59,16 @@ class FakeSystem : public qbp::ProcessSource, public qbp::ProgramFiles {
   }
 
   std::optional<std::vector<std::uint32_t>> ProcessIds(std::size_t capacity) override {
-    capacityAsked = capacity;
+    capacity_asked = capacity;
     events_.push_back(L"ids");
     return ids;
   }
 
-  std::unique_ptr<qbp::OpenedProcess> Open(std::uint32_t id) override;
+  std::unique_ptr<qb::portable::OpenedProcess> Open(std::uint32_t id) override;
 
   std::optional<std::uint64_t> FileLength(const std::wstring& path) override {
     events_.push_back(L"length " + path);
-    if (path == throwOnLengthOf) throw std::runtime_error("length lookup broke down");
+    if (path == throw_on_length_of) throw std::runtime_error("length lookup broke down");
     const auto it = files.find(path);
     if (it == files.end()) return std::nullopt;
     return it->second.size();
@@ -77,9 +77,11 @@ class FakeSystem : public qbp::ProcessSource, public qbp::ProgramFiles {
   std::wstring FileMD5(const std::wstring& path) override {
     events_.push_back(L"md5 " + path);
     for (const std::wstring& p : unhashable)
-      if (p == path) throw qbp::VbError(32, L"basMD5 - GetFileMD5HashCode", L"Sharing violation");
+      if (p == path)
+        throw qb::portable::VbError(32, L"basMD5 - GetFileMD5HashCode", L"Sharing violation");
     const auto it = files.find(path);
-    if (it == files.end()) throw qbp::VbError(2, L"basMD5 - GetFileMD5HashCode", L"File not found");
+    if (it == files.end())
+      throw qb::portable::VbError(2, L"basMD5 - GetFileMD5HashCode", L"File not found");
     return Md5Of(it->second);
   }
 
@@ -100,24 +102,24 @@ class FakeSystem : public qbp::ProcessSource, public qbp::ProgramFiles {
   Events& events_;
 };
 
-class FakeOpenedProcess : public qbp::OpenedProcess {
+class FakeOpenedProcess : public qb::portable::OpenedProcess {
  public:
   FakeOpenedProcess(FakeSystem& system, std::uint32_t id, FakeProcess answers)
       : system_(system), id_(id), answers_(std::move(answers)) {
-    ++system_.openProcesses;
+    ++system_.open_processes;
     Record(L"open");
   }
   ~FakeOpenedProcess() override {
-    --system_.openProcesses;
+    --system_.open_processes;
     Record(L"close");
   }
   std::optional<std::uint32_t> ListModules() override {
     Record(L"modules");
     return answers_.modules;
   }
-  std::optional<std::uint64_t> WorkingSetSize() override { return answers_.workingSet; }
-  std::optional<std::wstring> FirstModuleBaseName() override { return answers_.baseName; }
-  std::optional<std::wstring> FirstModuleFileName() override { return answers_.fileName; }
+  std::optional<std::uint64_t> WorkingSetSize() override { return answers_.working_set; }
+  std::optional<std::wstring> FirstModuleBaseName() override { return answers_.base_name; }
+  std::optional<std::wstring> FirstModuleFileName() override { return answers_.file_name; }
 
  private:
   void Record(const std::wstring& what) {
@@ -129,10 +131,10 @@ class FakeOpenedProcess : public qbp::OpenedProcess {
   FakeProcess answers_;
 };
 
-inline std::unique_ptr<qbp::OpenedProcess> FakeSystem::Open(std::uint32_t id) {
+inline std::unique_ptr<qb::portable::OpenedProcess> FakeSystem::Open(std::uint32_t id) {
   const auto it = processes.find(id);
   if (it == processes.end() || !it->second.opens) return nullptr;
   return std::make_unique<FakeOpenedProcess>(*this, id, it->second);
 }
 
-}  // namespace qbp_test
+}  // namespace qb::portable::test::processes

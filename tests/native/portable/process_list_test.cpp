@@ -6,10 +6,10 @@
 
 namespace {
 
-using qbp_test::Events;
-using qbp_test::FakeProcess;
-using qbp_test::FakeSystem;
-using qbp_test::RecordingProgress;
+using qb::portable::test::processes::Events;
+using qb::portable::test::processes::FakeProcess;
+using qb::portable::test::processes::FakeSystem;
+using qb::portable::test::processes::RecordingProgress;
 
 const std::wstring kSeparator(59, L'=');
 
@@ -18,7 +18,7 @@ struct ListRun {
   FakeSystem system{events};
   RecordingProgress progress{events};
 
-  std::wstring List() { return qbp::GetProcessList(system, system, progress); }
+  std::wstring List() { return qb::portable::GetProcessList(system, system, progress); }
 };
 
 // One ordinary process: the record's exact bytes, and every step in its order.
@@ -50,7 +50,7 @@ TEST(ProcessList, OneProcessRecordAndItsSteps) {
       L"privilege off",
   };
   EXPECT_EQ(run.events, expected);
-  EXPECT_EQ(run.system.capacityAsked, 1024u);
+  EXPECT_EQ(run.system.capacity_asked, 1024u);
 }
 
 // The system's own processes get fixed names and nothing else, even where they could be read.
@@ -131,7 +131,7 @@ TEST(ProcessList, FailedCallsAndRawTexts) {
     run.system.files[L"unknown"] = "a file in the current folder";
     run.system.versions[L"C:\\Apps\\app.exe"] = L"V";
     EXPECT_EQ(run.List(), c.record) << c.what;
-    EXPECT_EQ(run.system.openProcesses, 0) << c.what;
+    EXPECT_EQ(run.system.open_processes, 0) << c.what;
   }
 }
 
@@ -174,7 +174,7 @@ TEST(ProcessList, AtMost1024Identifiers) {
   run.system.ids = ids;
 
   const std::wstring text = run.List();
-  EXPECT_EQ(run.system.capacityAsked, 1024u);
+  EXPECT_EQ(run.system.capacity_asked, 1024u);
   std::wstring expected;
   for (std::size_t i = 0; i < 1024; ++i)
     expected += L"\r\n" + std::to_wstring(ids[i]) + L",,,,,,0--VERSION--";
@@ -199,10 +199,10 @@ TEST(ProcessList, BreakdownReleasesProcessAndPrivilege) {
   ListRun run;
   run.system.ids = std::vector<std::uint32_t>{30};
   run.system.processes[30] = FakeProcess{true, 1, 1, L"x.exe", L"C:\\x.exe"};
-  run.system.throwOnLengthOf = L"C:\\x.exe";
+  run.system.throw_on_length_of = L"C:\\x.exe";
 
   EXPECT_THROW(run.List(), std::runtime_error);
-  EXPECT_EQ(run.system.openProcesses, 0);
+  EXPECT_EQ(run.system.open_processes, 0);
   ASSERT_GE(run.events.size(), 2u);
   EXPECT_EQ(run.events[run.events.size() - 2], L"close 30");
   EXPECT_EQ(run.events.back(), L"privilege off");
@@ -222,7 +222,7 @@ TEST(ProcessList, CleanValue) {
       {std::wstring(L"\0name", 5), L""},
       {L"\tname\t", L"\tname\t"},  // only blanks are removed
   };
-  for (const auto& c : cases) EXPECT_EQ(qbp::CleanValue(c.in), c.out) << c.in;
+  for (const auto& c : cases) EXPECT_EQ(qb::portable::CleanValue(c.in), c.out) << c.in;
 }
 
 TEST(ProcessList, RemoveDevicePrefix) {
@@ -238,7 +238,7 @@ TEST(ProcessList, RemoveDevicePrefix) {
       {L"\\SystemRoot\\System32\\smss.exe", L"\\SystemRoot\\System32\\smss.exe"},
       {L"", L""},
   };
-  for (const auto& c : cases) EXPECT_EQ(qbp::RemoveDevicePrefix(c.in), c.out) << c.in;
+  for (const auto& c : cases) EXPECT_EQ(qb::portable::RemoveDevicePrefix(c.in), c.out) << c.in;
 }
 
 }  // namespace

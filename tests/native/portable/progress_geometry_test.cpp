@@ -5,18 +5,18 @@
 #include <climits>
 #include <ostream>
 
-namespace qbp {
+namespace qb::portable {
 std::ostream& operator<<(std::ostream& os, const BarRect& r) {
   return os << "{" << r.left << "," << r.top << "," << r.right << "," << r.bottom << "}";
 }
-}  // namespace qbp
+}  // namespace qb::portable
 
 namespace {
 
-using qbp::BarPoint;
-using qbp::BarRect;
-using qbp::BorderKind;
-using qbp::BorderPen;
+using qb::portable::BarPoint;
+using qb::portable::BarRect;
+using qb::portable::BorderKind;
+using qb::portable::BorderPen;
 
 struct PercentCase {
   int32_t value, min, max;
@@ -36,9 +36,9 @@ TEST(ProgressPercent, FollowsTheRangeAndStaysWithinItsBounds) {
       {6, 7, 7, 0.0},    // and empty below it
   };
   for (const auto& c : cases) {
-    EXPECT_DOUBLE_EQ(qbp::Percent(c.value, c.min, c.max), c.percent)
+    EXPECT_DOUBLE_EQ(qb::portable::Percent(c.value, c.min, c.max), c.percent)
         << c.value << " in " << c.min << ".." << c.max;
-    EXPECT_DOUBLE_EQ(qbp::FillFraction(c.value, c.min, c.max), c.percent / 100.0);
+    EXPECT_DOUBLE_EQ(qb::portable::FillFraction(c.value, c.min, c.max), c.percent / 100.0);
   }
 }
 
@@ -47,7 +47,7 @@ TEST(ProgressRounding, HalvesGoToTheEvenNeighbour) {
       {0.5, 0}, {1.5, 2}, {2.5, 2}, {108.5, 108}, {-0.5, 0}, {-1.5, -2},
       {2.49, 2}, {2.51, 3}, {-2.51, -3}, {7.0, 7},
   };
-  for (const auto& [x, rounded] : cases) EXPECT_EQ(qbp::RoundHalfEven(x), rounded) << x;
+  for (const auto& [x, rounded] : cases) EXPECT_EQ(qb::portable::RoundHalfEven(x), rounded) << x;
 }
 
 // Coordinates may lie anywhere in 32 bits, but a width or height is only taken when it fits
@@ -66,8 +66,8 @@ TEST(ProgressBarRect, DrawnOnlyWhenItsAreaFitsThirtyTwoBits) {
       {{INT32_MAX - 1, INT32_MIN, INT32_MAX, INT32_MIN + 1}, true},
   };
   for (const auto& c : cases) {
-    const BarRect r = qbp::Normalized(c.rect);
-    EXPECT_EQ(qbp::HasDrawableArea(r), c.drawable) << r;
+    const BarRect r = qb::portable::Normalized(c.rect);
+    EXPECT_EQ(qb::portable::HasDrawableArea(r), c.drawable) << r;
     if (c.drawable) {
       EXPECT_GT(r.Width(), 0) << r;
     }
@@ -76,42 +76,42 @@ TEST(ProgressBarRect, DrawnOnlyWhenItsAreaFitsThirtyTwoBits) {
 
 // A border inset or a gap at the very end of the coordinate range stops there.
 TEST(ProgressBarRect, InsetAndGapsAtTheEdgeOfTheRangeStayInIt) {
-  EXPECT_EQ(qbp::Shrink({INT32_MAX - 1, INT32_MIN, INT32_MAX, INT32_MIN + 1}, 2),
+  EXPECT_EQ(qb::portable::Shrink({INT32_MAX - 1, INT32_MIN, INT32_MAX, INT32_MIN + 1}, 2),
             (BarRect{INT32_MAX, INT32_MIN + 2, INT32_MAX - 2, INT32_MIN}));
-  EXPECT_EQ(qbp::Shrink({0, 0, 10, 10}, -2), (BarRect{-2, -2, 12, 12}));
+  EXPECT_EQ(qb::portable::Shrink({0, 0, 10, 10}, -2), (BarRect{-2, -2, 12, 12}));
   const BarRect edge{INT32_MAX - 8, 0, INT32_MAX, 20};
-  const auto gaps = qbp::SegmentGaps(edge, edge, true, 8, 2);
+  const auto gaps = qb::portable::SegmentGaps(edge, edge, true, 8, 2);
   ASSERT_EQ(gaps.size(), 1u);
   EXPECT_EQ(gaps[0], (BarRect{INT32_MAX, 0, INT32_MAX, 20}));
   const BarRect low{0, INT32_MAX - 20, 20, INT32_MAX};
-  const auto rows = qbp::SegmentGaps(low, low, false, 8, 2);
+  const auto rows = qb::portable::SegmentGaps(low, low, false, 8, 2);
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(rows[0], (BarRect{0, INT32_MAX, 20, INT32_MAX}));
 }
 
 TEST(ProgressBarRect, HorizontalWhenLowerThanWide) {
-  EXPECT_TRUE(qbp::IsHorizontal(100, 20));
-  EXPECT_FALSE(qbp::IsHorizontal(20, 100));
-  EXPECT_FALSE(qbp::IsHorizontal(30, 30));  // square bars fill upwards
+  EXPECT_TRUE(qb::portable::IsHorizontal(100, 20));
+  EXPECT_FALSE(qb::portable::IsHorizontal(20, 100));
+  EXPECT_FALSE(qb::portable::IsHorizontal(30, 30));  // square bars fill upwards
 }
 
 TEST(ProgressBarRect, HorizontalBarGrowsFromTheLeft) {
   const BarRect inner{1, 1, 201, 21};
-  EXPECT_EQ(qbp::FilledRect(inner, 0.0, true), (BarRect{1, 1, 1, 21}));
-  EXPECT_EQ(qbp::FilledRect(inner, 0.25, true), (BarRect{1, 1, 51, 21}));
-  EXPECT_EQ(qbp::FilledRect(inner, 1.0, true), inner);
+  EXPECT_EQ(qb::portable::FilledRect(inner, 0.0, true), (BarRect{1, 1, 1, 21}));
+  EXPECT_EQ(qb::portable::FilledRect(inner, 0.25, true), (BarRect{1, 1, 51, 21}));
+  EXPECT_EQ(qb::portable::FilledRect(inner, 1.0, true), inner);
   // 0 + 217 * 0.5 = 108.5 rounds to the even 108
-  EXPECT_EQ(qbp::FilledRect({0, 0, 217, 20}, 0.5, true).right, 108);
-  EXPECT_EQ(qbp::FilledRect({0, 0, 219, 20}, 0.5, true).right, 110);  // 109.5 -> 110
+  EXPECT_EQ(qb::portable::FilledRect({0, 0, 217, 20}, 0.5, true).right, 108);
+  EXPECT_EQ(qb::portable::FilledRect({0, 0, 219, 20}, 0.5, true).right, 110);  // 109.5 -> 110
 }
 
 TEST(ProgressBarRect, VerticalBarFillsFromTheBottom) {
   const BarRect inner{1, 1, 21, 101};
-  EXPECT_EQ(qbp::FilledRect(inner, 0.0, false), (BarRect{1, 101, 21, 101}));
-  EXPECT_EQ(qbp::FilledRect(inner, 0.25, false), (BarRect{1, 76, 21, 101}));
-  EXPECT_EQ(qbp::FilledRect(inner, 1.0, false), inner);
+  EXPECT_EQ(qb::portable::FilledRect(inner, 0.0, false), (BarRect{1, 101, 21, 101}));
+  EXPECT_EQ(qb::portable::FilledRect(inner, 0.25, false), (BarRect{1, 76, 21, 101}));
+  EXPECT_EQ(qb::portable::FilledRect(inner, 1.0, false), inner);
   // 0 + 5 * (1 - 0.5) = 2.5 rounds to 2
-  EXPECT_EQ(qbp::FilledRect({0, 0, 1, 5}, 0.5, false).top, 2);
+  EXPECT_EQ(qb::portable::FilledRect({0, 0, 1, 5}, 0.5, false).top, 2);
 }
 
 struct SnapCase {
@@ -135,16 +135,18 @@ TEST(ProgressSnap, MovingEdgeFallsBackToWholeSteps) {
       {{0, 0, 108, 20}, true, -3, {0, 0, 108, 20}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(qbp::SnapToSteps(c.bar, c.horizontal, c.step), c.snapped) << c.bar;
+    EXPECT_EQ(qb::portable::SnapToSteps(c.bar, c.horizontal, c.step), c.snapped) << c.bar;
   }
 }
 
 TEST(ProgressSegments, HalfOfA217PixelBarShowsTenBlocksWithGaps) {
   const BarRect inner{0, 0, 217, 20};
-  const BarRect bar = qbp::SnapToSteps(qbp::FilledRect(inner, qbp::FillFraction(50, 0, 100), true),
-                                       true, qbp::kSegmentChunk + qbp::kSegmentSpace);
+  const BarRect bar = qb::portable::SnapToSteps(
+      qb::portable::FilledRect(inner, qb::portable::FillFraction(50, 0, 100), true), true,
+      qb::portable::kSegmentChunk + qb::portable::kSegmentSpace);
   ASSERT_EQ(bar, (BarRect{0, 0, 100, 20}));
-  const auto gaps = qbp::SegmentGaps(inner, bar, true, qbp::kSegmentChunk, qbp::kSegmentSpace);
+  const auto gaps = qb::portable::SegmentGaps(inner, bar, true, qb::portable::kSegmentChunk,
+                                              qb::portable::kSegmentSpace);
   ASSERT_EQ(gaps.size(), 10u);
   for (size_t i = 0; i < gaps.size(); ++i) {
     const int32_t x = 8 + 10 * static_cast<int32_t>(i);  // after each 8-pixel block
@@ -155,7 +157,7 @@ TEST(ProgressSegments, HalfOfA217PixelBarShowsTenBlocksWithGaps) {
 TEST(ProgressSegments, VerticalGapsStartAtTheBottomAndSpanTheInnerWidth) {
   const BarRect inner{1, 1, 21, 101};
   const BarRect bar{1, 71, 21, 101};
-  const auto gaps = qbp::SegmentGaps(inner, bar, false, 8, 2);
+  const auto gaps = qb::portable::SegmentGaps(inner, bar, false, 8, 2);
   // y = 101 (below the bar, clipped away), 91, 81; 71 is less than 8 below the top
   const std::vector<BarRect> expected{{1, 101, 21, 103}, {1, 91, 21, 93}, {1, 81, 21, 83}};
   EXPECT_EQ(gaps, expected);
@@ -163,9 +165,9 @@ TEST(ProgressSegments, VerticalGapsStartAtTheBottomAndSpanTheInnerWidth) {
 
 TEST(ProgressSegments, EmptyBarOrNoStepHasNoGaps) {
   const BarRect inner{0, 0, 100, 20};
-  EXPECT_TRUE(qbp::SegmentGaps(inner, {0, 0, 0, 20}, true, 8, 2).empty());
-  EXPECT_TRUE(qbp::SegmentGaps(inner, {0, 0, 50, 20}, true, 0, 0).empty());
-  EXPECT_TRUE(qbp::SegmentGaps({0, 0, 20, 100}, {0, 100, 20, 100}, false, 8, 2).empty());
+  EXPECT_TRUE(qb::portable::SegmentGaps(inner, {0, 0, 0, 20}, true, 8, 2).empty());
+  EXPECT_TRUE(qb::portable::SegmentGaps(inner, {0, 0, 50, 20}, true, 0, 0).empty());
+  EXPECT_TRUE(qb::portable::SegmentGaps({0, 0, 20, 100}, {0, 100, 20, 100}, false, 8, 2).empty());
 }
 
 TEST(ProgressBorder, InsetDependsOnStyleAppearanceAndTheme) {
@@ -178,15 +180,15 @@ TEST(ProgressBorder, InsetDependsOnStyleAppearanceAndTheme) {
       {1, 2, false, 2}, {2, 2, false, 2}, {1, 2, true, 1},  {2, 2, true, 1},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(qbp::BorderInset(c.style, c.appearance, c.themed), c.inset)
+    EXPECT_EQ(qb::portable::BorderInset(c.style, c.appearance, c.themed), c.inset)
         << c.style << "/" << c.appearance << "/" << c.themed;
   }
-  EXPECT_EQ(qbp::Shrink({0, 0, 10, 8}, 2), (BarRect{2, 2, 8, 6}));
+  EXPECT_EQ(qb::portable::Shrink({0, 0, 10, 8}, 2), (BarRect{2, 2, 8, 6}));
 }
 
 TEST(ProgressBorder, ThinSunkenIsShadowTopLeftAndHighlightBottomRightOfTheOuterRect) {
   const BarRect outer{0, 0, 50, 10};
-  const auto plan = qbp::PlanBorder(1, 1, outer, qbp::Shrink(outer, 1));
+  const auto plan = qb::portable::PlanBorder(1, 1, outer, qb::portable::Shrink(outer, 1));
   ASSERT_EQ(plan.kind, BorderKind::Lines);
   ASSERT_EQ(plan.lines.size(), 2u);
   EXPECT_EQ(plan.lines[0].pen, BorderPen::Shadow);
@@ -197,7 +199,7 @@ TEST(ProgressBorder, ThinSunkenIsShadowTopLeftAndHighlightBottomRightOfTheOuterR
 
 TEST(ProgressBorder, ThinRaisedIsDrawnOnTheInnerRect) {
   const BarRect inner{1, 1, 49, 9};
-  const auto plan = qbp::PlanBorder(2, 1, {0, 0, 50, 10}, inner);
+  const auto plan = qb::portable::PlanBorder(2, 1, {0, 0, 50, 10}, inner);
   ASSERT_EQ(plan.lines.size(), 2u);
   EXPECT_EQ(plan.lines[0].pen, BorderPen::Highlight);
   EXPECT_EQ(plan.lines[0].points, (std::vector<BarPoint>{{1, 7}, {1, 1}, {48, 1}}));
@@ -207,63 +209,63 @@ TEST(ProgressBorder, ThinRaisedIsDrawnOnTheInnerRect) {
 
 TEST(ProgressBorder, FlatSoftAndNone) {
   const BarRect outer{2, 3, 12, 8};
-  const BarRect inner = qbp::Shrink(outer, 2);
+  const BarRect inner = qb::portable::Shrink(outer, 2);
   for (int32_t style : {1, 2}) {
-    const auto flat = qbp::PlanBorder(style, 0, outer, inner);
+    const auto flat = qb::portable::PlanBorder(style, 0, outer, inner);
     ASSERT_EQ(flat.lines.size(), 1u);
     EXPECT_EQ(flat.lines[0].pen, BorderPen::Black);
     EXPECT_EQ(flat.lines[0].points,
               (std::vector<BarPoint>{{2, 3}, {11, 3}, {11, 7}, {2, 7}, {2, 3}}));
   }
-  const auto sunken = qbp::PlanBorder(1, 2, outer, inner);
+  const auto sunken = qb::portable::PlanBorder(1, 2, outer, inner);
   EXPECT_EQ(sunken.kind, BorderKind::SoftSunken);
   EXPECT_EQ(sunken.rect, outer);
-  const auto raised = qbp::PlanBorder(2, 2, outer, inner);
+  const auto raised = qb::portable::PlanBorder(2, 2, outer, inner);
   EXPECT_EQ(raised.kind, BorderKind::SoftRaised);
   EXPECT_EQ(raised.rect, outer);
-  EXPECT_EQ(qbp::PlanBorder(0, 1, outer, inner).kind, BorderKind::None);
-  EXPECT_EQ(qbp::PlanBorder(1, 5, outer, inner).kind, BorderKind::None);
+  EXPECT_EQ(qb::portable::PlanBorder(0, 1, outer, inner).kind, BorderKind::None);
+  EXPECT_EQ(qb::portable::PlanBorder(1, 5, outer, inner).kind, BorderKind::None);
 }
 
 // A one-pixel bar at the top of the coordinate range: its inner rectangle has bottom INT32_MIN,
 // and the border's "bottom - 1" must stop there instead of overflowing.
 TEST(ProgressBorder, LinesAtTheEdgeOfTheRangeStayInIt) {
   const BarRect outer{0, INT32_MIN, 100, INT32_MIN + 1};
-  const BarRect inner = qbp::Shrink(outer, 1);
+  const BarRect inner = qb::portable::Shrink(outer, 1);
   ASSERT_EQ(inner.bottom, INT32_MIN);
   for (int32_t style : {1, 2}) {
     for (int32_t appearance : {0, 1}) {
-      for (const auto& line : qbp::PlanBorder(style, appearance, outer, inner).lines) {
+      for (const auto& line : qb::portable::PlanBorder(style, appearance, outer, inner).lines) {
         for (const BarPoint& p : line.points) EXPECT_GE(p.y, INT32_MIN) << style << appearance;
       }
     }
   }
-  const auto raised = qbp::PlanBorder(2, 1, outer, inner);
+  const auto raised = qb::portable::PlanBorder(2, 1, outer, inner);
   ASSERT_EQ(raised.lines.size(), 2u);
   EXPECT_EQ(raised.lines[0].points[0], (BarPoint{1, INT32_MIN}));  // (left, bottom - 2)
   const BarRect leftEdge{INT32_MIN, 0, INT32_MIN + 10, 10};
-  EXPECT_EQ(qbp::PlanBorder(2, 1, leftEdge, leftEdge).lines[1].points[2],
+  EXPECT_EQ(qb::portable::PlanBorder(2, 1, leftEdge, leftEdge).lines[1].points[2],
             (BarPoint{INT32_MIN, 9}));  // (left - 1, bottom - 1)
 }
 
 TEST(ProgressText, FormatCombinesAlignmentWithSingleLine) {
-  EXPECT_EQ(qbp::TextFormat(0, 0), 0x20u);  // left, top
-  EXPECT_EQ(qbp::TextFormat(1, 1), 0x25u);  // DT_CENTER | DT_VCENTER
-  EXPECT_EQ(qbp::TextFormat(2, 2), 0x2Au);  // DT_RIGHT | DT_BOTTOM
-  EXPECT_EQ(qbp::TextFormat(0x10000, -1), 0x25u);  // no stray DrawText flags
+  EXPECT_EQ(qb::portable::TextFormat(0, 0), 0x20u);  // left, top
+  EXPECT_EQ(qb::portable::TextFormat(1, 1), 0x25u);  // DT_CENTER | DT_VCENTER
+  EXPECT_EQ(qb::portable::TextFormat(2, 2), 0x2Au);  // DT_RIGHT | DT_BOTTOM
+  EXPECT_EQ(qb::portable::TextFormat(0x10000, -1), 0x25u);  // no stray DrawText flags
 }
 
 TEST(ProgressTiles, LastRowAndColumnAreCut) {
-  const auto blits = qbp::TileLayout(30, 20, {5, 10, 75, 55});
-  const std::vector<qbp::TileBlit> expected{
+  const auto blits = qb::portable::TileLayout(30, 20, {5, 10, 75, 55});
+  const std::vector<qb::portable::TileBlit> expected{
       {5, 10, 30, 20},  {35, 10, 30, 20}, {65, 10, 10, 20},  //
       {5, 30, 30, 20},  {35, 30, 30, 20}, {65, 30, 10, 20},  //
       {5, 50, 30, 5},   {35, 50, 30, 5},  {65, 50, 10, 5},
   };
   EXPECT_EQ(blits, expected);
-  EXPECT_EQ(qbp::TileLayout(40, 40, {0, 0, 40, 40}).size(), 1u);
-  EXPECT_TRUE(qbp::TileLayout(0, 20, {0, 0, 40, 40}).empty());
-  EXPECT_TRUE(qbp::TileLayout(30, 20, {0, 0, 0, 40}).empty());
+  EXPECT_EQ(qb::portable::TileLayout(40, 40, {0, 0, 40, 40}).size(), 1u);
+  EXPECT_TRUE(qb::portable::TileLayout(0, 20, {0, 0, 40, 40}).empty());
+  EXPECT_TRUE(qb::portable::TileLayout(30, 20, {0, 0, 0, 40}).empty());
 }
 
 }  // namespace

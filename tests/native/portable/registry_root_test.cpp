@@ -14,13 +14,13 @@ TEST(RegistryRoot, FullNamesInAnyCase) {
       {L"Hkey_Classes_Root", 0x80000000},   {L"HKEY_USERS", 0x80000003},
       {L"HKEY_CURRENT_CONFIG", 0x80000005}, {L"HKEY_DYN_DATA", 0x80000006},
   };
-  for (const auto& c : cases) EXPECT_EQ(qbp::RootKeyFromName(c.name), c.handle) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(qb::portable::RootKeyFromName(c.name), c.handle) << c.name;
 }
 
 TEST(RegistryRoot, AnythingElseIsZero) {
   for (const wchar_t* name : {L"HKLM", L"HKCU", L"", L"HKEY_LOCAL_MACHINE\\", L" HKEY_USERS",
                               L"HKEY_USER", L"HKEY_USERSS", L"HKEY_PERFORMANCE_DATA"})
-    EXPECT_EQ(qbp::RootKeyFromName(name), 0u) << name;
+    EXPECT_EQ(qb::portable::RootKeyFromName(name), 0u) << name;
 }
 
 }  // namespace

@@ -13,38 +13,39 @@ namespace {
 using ::testing::ElementsAre;
 
 // Records every effect of a delivery as one line, in order.
-class RecordingDelivery : public qbp::PageDelivery {
+class RecordingDelivery : public qb::portable::PageDelivery {
  public:
   std::vector<std::wstring> events;
-  std::wstring dialogAnswer;
-  std::wstring refusedPath;  // WritePage raises for this path
+  std::wstring dialog_answer;
+  std::wstring refused_path;  // WritePage raises for this path
 
   void WriteLog(const std::wstring& m) override { events.push_back(L"log " + m); }
   std::wstring TempDir() override { return L"C:\\T\\quillborne\\"; }
   std::wstring UserProfile() override { return L"C:\\users\\ann"; }
   void WritePage(const std::wstring& path, const std::wstring& page) override {
-    if (path == refusedPath) throw qbp::VbError(5, L"file - WriteTextFile", path + L": refused");
+    if (path == refused_path)
+      throw qb::portable::VbError(5, L"file - WriteTextFile", path + L": refused");
     events.push_back(L"write " + path + L" <" + page + L">");
   }
   void OpenLink(const std::wstring& path) override { events.push_back(L"open " + path); }
   void MinimiseMainWindow() override { events.push_back(L"minimise"); }
   std::wstring ShowSaveAsDialog(const std::wstring& name, const std::wstring& folder) override {
     events.push_back(L"dialog " + name + L" in " + folder);
-    return dialogAnswer;
+    return dialog_answer;
   }
   void ShowMessage(const std::wstring& text) override { events.push_back(L"message " + text); }
 };
 
 TEST(PortableDelivery, OnlyTheExactModeOnlineIsOnline) {
-  EXPECT_TRUE(qbp::IsOnlineMode(L"online"));
+  EXPECT_TRUE(qb::portable::IsOnlineMode(L"online"));
   for (const wchar_t* mode :
        {L"Online", L"ONLINE", L"online ", L" online", L"offline", L"", L"onlin"})
-    EXPECT_FALSE(qbp::IsOnlineMode(mode)) << std::wstring(mode).size();
+    EXPECT_FALSE(qb::portable::IsOnlineMode(mode)) << std::wstring(mode).size();
 }
 
 TEST(PortableDelivery, OnlineWritesTheTempPageOpensItAndMinimisesInThisOrder) {
   RecordingDelivery system;
-  qbp::DeliverPage(L"online", L"PAGE", system);
+  qb::portable::DeliverPage(L"online", L"PAGE", system);
   EXPECT_THAT(system.events,
               ElementsAre(L"log Saving Temp file", L"write C:\\T\\quillborne\\driver.html <PAGE>",
                           L"log Openlink", L"open C:\\T\\quillborne\\driver.html",
@@ -54,8 +55,8 @@ TEST(PortableDelivery, OnlineWritesTheTempPageOpensItAndMinimisesInThisOrder) {
 TEST(PortableDelivery, OfflineOffersDriversOnTheDesktopAndWritesTheSamePageThere) {
   for (const wchar_t* mode : {L"offline", L"Online", L""}) {
     RecordingDelivery system;
-    system.dialogAnswer = L"D:\\usb\\drivers.html";
-    qbp::DeliverPage(mode, L"PAGE", system);
+    system.dialog_answer = L"D:\\usb\\drivers.html";
+    qb::portable::DeliverPage(mode, L"PAGE", system);
     EXPECT_THAT(
         system.events,
         ElementsAre(
@@ -67,7 +68,7 @@ TEST(PortableDelivery, OfflineOffersDriversOnTheDesktopAndWritesTheSamePageThere
 
 TEST(PortableDelivery, CancelledSaveKeepsOnlyTheTempPageAndSaysNothing) {
   RecordingDelivery system;
-  qbp::DeliverPage(L"offline", L"PAGE", system);
+  qb::portable::DeliverPage(L"offline", L"PAGE", system);
   EXPECT_THAT(system.events,
               ElementsAre(L"log Saving Temp file", L"write C:\\T\\quillborne\\driver.html <PAGE>",
                           L"dialog drivers in C:\\users\\ann\\desktop"));
@@ -75,21 +76,21 @@ TEST(PortableDelivery, CancelledSaveKeepsOnlyTheTempPageAndSaysNothing) {
 
 TEST(PortableDelivery, RefusedWriteStopsTheDeliveryAndReachesTheCaller) {
   RecordingDelivery online;
-  online.refusedPath = L"C:\\T\\quillborne\\driver.html";
-  EXPECT_THROW(qbp::DeliverPage(L"online", L"PAGE", online), qbp::VbError);
+  online.refused_path = L"C:\\T\\quillborne\\driver.html";
+  EXPECT_THROW(qb::portable::DeliverPage(L"online", L"PAGE", online), qb::portable::VbError);
   EXPECT_THAT(online.events, ElementsAre(L"log Saving Temp file")) << "no page opened";
 
   RecordingDelivery offline;
-  offline.dialogAnswer = offline.refusedPath = L"E:\\drivers.html";
-  EXPECT_THROW(qbp::DeliverPage(L"offline", L"PAGE", offline), qbp::VbError);
+  offline.dialog_answer = offline.refused_path = L"E:\\drivers.html";
+  EXPECT_THROW(qb::portable::DeliverPage(L"offline", L"PAGE", offline), qb::portable::VbError);
   EXPECT_EQ(offline.events.back(), L"dialog drivers in C:\\users\\ann\\desktop")
       << "no success message";
 }
 
 TEST(PortableDelivery, FixedTextsAndTheSaveFolder) {
-  EXPECT_STREQ(qbp::kEmptyResultMessage, L"Uknown error occcur");
-  EXPECT_EQ(qbp::OfflineSaveFolder(L"C:\\users\\ann"), L"C:\\users\\ann\\desktop");
-  EXPECT_EQ(qbp::OfflineSaveFolder(L""), L"\\desktop");
+  EXPECT_STREQ(qb::portable::kEmptyResultMessage, L"Uknown error occcur");
+  EXPECT_EQ(qb::portable::OfflineSaveFolder(L"C:\\users\\ann"), L"C:\\users\\ann\\desktop");
+  EXPECT_EQ(qb::portable::OfflineSaveFolder(L""), L"\\desktop");
 }
 
 }  // namespace

@@ -12,11 +12,11 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
 // Records every step, the page delivery's too, as one line ("log: ...", "write: path | text").
-class RecordingHost : public qbp::ScanHost, public qbp::PageDelivery {
+class RecordingHost : public qb::portable::ScanHost, public qb::portable::PageDelivery {
  public:
   std::wstring result = L"driver_1=a[;]b";
-  std::wstring savePath = L"C:\\Users\\ann\\desktop\\drivers.html";
-  bool stopAfterEncoding = false;
+  std::wstring save_path = L"C:\\Users\\ann\\desktop\\drivers.html";
+  bool stop_after_encoding = false;
   bool stop = true;  // set before the scan: the scan must clear it
   std::vector<std::wstring> steps;
 
@@ -35,7 +35,7 @@ class RecordingHost : public qbp::ScanHost, public qbp::PageDelivery {
   }
   std::wstring EncryptData(const std::wstring& text) override {
     steps.push_back(L"encode " + text);
-    if (stopAfterEncoding) stop = true;  // as a cancel while the encoding let messages run
+    if (stop_after_encoding) stop = true;  // as a cancel while the encoding let messages run
     return L"B64(" + text + L")";
   }
   void ShowMessage(const std::wstring& text) override { steps.push_back(L"message: " + text); }
@@ -53,7 +53,7 @@ class RecordingHost : public qbp::ScanHost, public qbp::PageDelivery {
   void MinimiseMainWindow() override { steps.push_back(L"minimise"); }
   std::wstring ShowSaveAsDialog(const std::wstring& name, const std::wstring& folder) override {
     steps.push_back(L"save as " + name + L" in " + folder);
-    return savePath;
+    return save_path;
   }
   std::wstring UserProfile() override { return L"C:\\Users\\ann"; }
 };
@@ -83,7 +83,7 @@ std::vector<std::wstring> Concat(std::vector<std::wstring> a, const std::vector<
 
 TEST(ScanDrivers, OnlineWritesTheTempPageOpensItAndMinimises) {
   RecordingHost host;
-  qbp::ScanDrivers(L"online", host);
+  qb::portable::ScanDrivers(L"online", host);
   EXPECT_THAT(host.steps, ElementsAreArray(Concat(
                               StepsToPageFile(L"online"),
                               {L"log: Openlink", L"open C:\\temp\\quillborne\\driver.html",
@@ -92,7 +92,7 @@ TEST(ScanDrivers, OnlineWritesTheTempPageOpensItAndMinimises) {
 
 TEST(ScanDrivers, OfflineSavesACopyWhereTheUserChoosesAndSaysSo) {
   RecordingHost host;
-  qbp::ScanDrivers(L"offline", host);
+  qb::portable::ScanDrivers(L"offline", host);
   EXPECT_THAT(host.steps,
               ElementsAreArray(Concat(
                   StepsToPageFile(L"offline"),
@@ -104,8 +104,8 @@ TEST(ScanDrivers, OfflineSavesACopyWhereTheUserChoosesAndSaysSo) {
 
 TEST(ScanDrivers, OfflineCancelKeepsOnlyTheTempPageAndSaysNothing) {
   RecordingHost host;
-  host.savePath.clear();
-  qbp::ScanDrivers(L"offline", host);
+  host.save_path.clear();
+  qb::portable::ScanDrivers(L"offline", host);
   EXPECT_THAT(host.steps, ElementsAreArray(Concat(StepsToPageFile(L"offline"),
                                                   {L"save as drivers in C:\\Users\\ann\\desktop"})));
 }
@@ -113,7 +113,7 @@ TEST(ScanDrivers, OfflineCancelKeepsOnlyTheTempPageAndSaysNothing) {
 TEST(ScanDrivers, AnyModeButExactlyOnlineIsOffline) {
   for (const std::wstring mode : {L"Online", L"ONLINE", L"online ", L"", L"offline"}) {
     RecordingHost host;
-    qbp::ScanDrivers(mode, host);
+    qb::portable::ScanDrivers(mode, host);
     EXPECT_EQ(host.steps.at(1), L"log: Start scanning file with mode:" + mode);
     EXPECT_EQ(host.steps.at(StepsToPageFile(mode).size()),
               L"save as drivers in C:\\Users\\ann\\desktop");
@@ -123,7 +123,7 @@ TEST(ScanDrivers, AnyModeButExactlyOnlineIsOffline) {
 TEST(ScanDrivers, AnEmptyResultShowsTheErrorAndWritesNoPage) {
   RecordingHost host;
   host.result.clear();
-  qbp::ScanDrivers(L"online", host);
+  qb::portable::ScanDrivers(L"online", host);
   EXPECT_THAT(host.steps,
               ElementsAre(L"clear stop", L"log: Start scanning file with mode:online",
                           L"status: Getting Drivers Information", L"log: GetScanResult_V2",
@@ -132,15 +132,15 @@ TEST(ScanDrivers, AnEmptyResultShowsTheErrorAndWritesNoPage) {
 
 TEST(ScanDrivers, AStopDuringTheScanEndsItAfterEncodingWithoutAPage) {
   RecordingHost host;
-  host.stopAfterEncoding = true;
-  qbp::ScanDrivers(L"online", host);
+  host.stop_after_encoding = true;
+  qb::portable::ScanDrivers(L"online", host);
   const auto& full = StepsToPageFile(L"online");
   EXPECT_THAT(host.steps, ElementsAreArray(full.begin(), full.begin() + 8));
 }
 
 TEST(ScanDrivers, AStopLeftFromAnEarlierScanIsClearedFirst) {
   RecordingHost host;  // stop is set before the scan starts
-  qbp::ScanDrivers(L"online", host);
+  qb::portable::ScanDrivers(L"online", host);
   EXPECT_EQ(host.steps.front(), L"clear stop");
   EXPECT_EQ(host.steps.back(), L"log: vbMinimized DONE");
 }

@@ -12,7 +12,7 @@ TEST(ScanResult, ReportThenLineBreakThenComputerBlock) {
     ++asked;
     return std::wstring(L"\r\nbios=X\r\nCSName=PC");
   };
-  EXPECT_EQ(qbp::GetScanResult_V2(L"\r\ndriver_1=A", block),
+  EXPECT_EQ(qb::portable::GetScanResult_V2(L"\r\ndriver_1=A", block),
             L"\r\ndriver_1=A\r\n\r\nbios=X\r\nCSName=PC");
   EXPECT_EQ(asked, 1);
 }
@@ -23,7 +23,7 @@ TEST(ScanResult, EmptyReportGivesEmptyTextWithoutAskingForTheBlock) {
     ++asked;
     return std::wstring(L"block");
   };
-  EXPECT_EQ(qbp::GetScanResult_V2(L"", block), L"");
+  EXPECT_EQ(qb::portable::GetScanResult_V2(L"", block), L"");
   EXPECT_EQ(asked, 0);
 }
 

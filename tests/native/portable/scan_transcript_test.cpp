@@ -20,10 +20,10 @@
 
 namespace {
 
-using qbp_devices_test::FakeDevice;
-using qbp_devices_test::FakeDeviceSource;
-using qbp_devices_test::MultiSzProperty;
-using qbp_devices_test::SzProperty;
+using qb::portable::test::devices::FakeDevice;
+using qb::portable::test::devices::FakeDeviceSource;
+using qb::portable::test::devices::MultiSzProperty;
+using qb::portable::test::devices::SzProperty;
 
 const std::string kNetClass = "{4d36e972-e325-11ce-bfc1-08002be10318}";
 const std::string kDisplayClass = "{4d36e968-e325-11ce-bfc1-08002be10318}";
@@ -33,13 +33,13 @@ const std::string kDisplayClass = "{4d36e968-e325-11ce-bfc1-08002be10318}";
 FakeDeviceSource Inventory() {
   FakeDeviceSource source;
   FakeDevice net;
-  net.properties[qbp::kPropertyClassGuid] = SzProperty(kNetClass);
-  net.properties[qbp::kPropertyFriendlyName] = SzProperty("Intel(R) Ethernet Connection");
-  net.properties[qbp::kPropertyDriver] = SzProperty(kNetClass + "\\0007");
-  net.properties[qbp::kPropertyHardwareId] =
+  net.properties[qb::portable::kPropertyClassGuid] = SzProperty(kNetClass);
+  net.properties[qb::portable::kPropertyFriendlyName] = SzProperty("Intel(R) Ethernet Connection");
+  net.properties[qb::portable::kPropertyDriver] = SzProperty(kNetClass + "\\0007");
+  net.properties[qb::portable::kPropertyHardwareId] =
       MultiSzProperty({"PCI\\VEN_8086&DEV_15A3&REV_03", "PCI\\VEN_8086&DEV_15A3"});
-  net.properties[qbp::kPropertyCompatibleIds] = MultiSzProperty({"PCI\\CC_0200"});
-  net.properties[qbp::kPropertyClass] = SzProperty("Net");
+  net.properties[qb::portable::kPropertyCompatibleIds] = MultiSzProperty({"PCI\\CC_0200"});
+  net.properties[qb::portable::kPropertyClass] = SzProperty("Net");
   source.devices.push_back(net);
   const std::wstring netKey = L"{4D36E972-E325-11CE-BFC1-08002BE10318}\\0007";
   source.SetDriverValue(L"CurrentControlSet", netKey, L"DriverVersion", L" 12.15.22.6 ");
@@ -50,11 +50,13 @@ FakeDeviceSource Inventory() {
                         L"PCI\\VEN_8086&DEV_15A3");
 
   FakeDevice display;
-  display.properties[qbp::kPropertyClassGuid] = SzProperty(kDisplayClass);
-  display.properties[qbp::kPropertyDeviceDesc] = SzProperty("Ger\xe4t <Anzeige> & \"Grafik\"");
-  display.properties[qbp::kPropertyDriver] = SzProperty(kDisplayClass + "\\0000");
-  display.properties[qbp::kPropertyHardwareId] = MultiSzProperty({"PCI\\VEN_10DE&DEV_1C82"});
-  display.properties[qbp::kPropertyClass] = SzProperty("Display");
+  display.properties[qb::portable::kPropertyClassGuid] = SzProperty(kDisplayClass);
+  display.properties[qb::portable::kPropertyDeviceDesc] =
+      SzProperty("Ger\xe4t <Anzeige> & \"Grafik\"");
+  display.properties[qb::portable::kPropertyDriver] = SzProperty(kDisplayClass + "\\0000");
+  display.properties[qb::portable::kPropertyHardwareId] =
+      MultiSzProperty({"PCI\\VEN_10DE&DEV_1C82"});
+  display.properties[qb::portable::kPropertyClass] = SzProperty("Display");
   display.node.problem = 28;
   source.devices.push_back(display);
   const std::wstring displayKey = L"{4D36E968-E325-11CE-BFC1-08002BE10318}\\0000";
@@ -68,18 +70,18 @@ FakeDeviceSource Inventory() {
   source.devices.push_back(hidden);
 
   FakeDevice noDriver;
-  noDriver.properties[qbp::kPropertyHardwareId] = MultiSzProperty({"ROOT\\UNKNOWN"});
+  noDriver.properties[qb::portable::kPropertyHardwareId] = MultiSzProperty({"ROOT\\UNKNOWN"});
   source.devices.push_back(noDriver);
 
   FakeDevice noIds;
-  noIds.properties[qbp::kPropertyFriendlyName] = SzProperty("No IDs");
+  noIds.properties[qb::portable::kPropertyFriendlyName] = SzProperty("No IDs");
   source.devices.push_back(noIds);
   return source;
 }
 
 // The scan's host over the fixed inventory: the real device walk, scan result, page fill and
 // delivery; every report and action goes into one transcript.
-class TranscriptHost : public qbp::ScanHost, public qbp::PageDelivery {
+class TranscriptHost : public qb::portable::ScanHost, public qb::portable::PageDelivery {
  public:
   void SetStatus(const std::wstring& text) override { Say(L"status: " + text); }
   void WriteLog(const std::wstring& message) override { Say(L"log: " + message); }
@@ -89,31 +91,32 @@ class TranscriptHost : public qbp::ScanHost, public qbp::PageDelivery {
   void ClearStopFlag() override {}
   std::wstring GetScanResult() override {
     const std::wstring report =
-        qbp::DeviceManagerApi(source_, *this, [this](const std::wstring& text) {
+        qb::portable::DeviceManagerApi(source_, *this, [this](const std::wstring& text) {
           Say(L"box: " + text);
         }).GetDriverReport();
-    return qbp::GetScanResult_V2(report, [] {
+    return qb::portable::GetScanResult_V2(report, [] {
       return std::wstring(L"\r\nbios=QB 1.0\r\nCSName=DESK-7\r\nCaption=Windows 10 Pro");
     });
   }
   std::wstring EncryptData(const std::wstring& text) override {
-    return qbp::EncodeTextBase64(text);
+    return qb::portable::EncodeTextBase64(text);
   }
   void ShowMessage(const std::wstring& text) override { Say(L"message: " + text); }
   void UnloadWaitWindow() override { Say(L"unload wait window"); }
   std::wstring FillPage(const std::wstring& encodedResult) override {
-    qbp::PortablePageInputs inputs;
+    qb::portable::PortablePageInputs inputs;
     inputs.email = L"ann@example.com";
     inputs.password = L"0CC175B9C0F1B6A831C399E269772661";
-    inputs.encodedDrivers = encodedResult;
-    inputs.hardwareSerial = [] { return std::wstring(L"00-1B-21-3A-4F-5C|WD-123"); };
-    inputs.newScanId = [] { return std::wstring(L"0000ABCD00120BCD0102030405060708"); };
-    inputs.setupApiLog = [] { return std::wstring(L"[Device Install]\r\n>>> ok"); };
-    inputs.processList = [] {
+    inputs.encoded_drivers = encodedResult;
+    inputs.hardware_serial = [] { return std::wstring(L"00-1B-21-3A-4F-5C|WD-123"); };
+    inputs.new_scan_id = [] { return std::wstring(L"0000ABCD00120BCD0102030405060708"); };
+    inputs.setup_api_log = [] { return std::wstring(L"[Device Install]\r\n>>> ok"); };
+    inputs.process_list = [] {
       return std::wstring(L"\r\n0,System Idle Process,,,,,0--VERSION--");
     };
-    return qbp::BuildPortablePage(qbp::PageTemplate(L"http://127.0.0.1:47811"), inputs,
-                                  [this](const std::wstring& text) { return EncryptData(text); });
+    return qb::portable::BuildPortablePage(
+        qb::portable::PageTemplate(L"http://127.0.0.1:47811"), inputs,
+        [this](const std::wstring& text) { return EncryptData(text); });
   }
   PageDelivery& Delivery() override { return *this; }
   std::wstring TempDir() override { return L"C:\\temp\\quillborne\\"; }
@@ -162,7 +165,7 @@ std::string ReadFile(const std::string& path) {
 
 TEST(PortableScanTranscript, FixedInventoryGivesTheKeptReportsAndPageBytes) {
   TranscriptHost host;
-  qbp::ScanDrivers(L"online", host);
+  qb::portable::ScanDrivers(L"online", host);
   const std::string seen = Printable(host.transcript);
   const std::string path = std::string(QB_GOLDEN_DIR) + "/portable_scan_online.txt";
   if (const char* update = std::getenv("QB_UPDATE_GOLDEN"); update && std::string(update) == "1") {

@@ -14,7 +14,7 @@ const std::wstring kApplicationLog = L"C:\\Windows\\inf\\setupapi.app.log";
 const std::wstring kLegacyLog = L"C:\\WINNT\\setupapi.log";
 
 // Files as texts of one byte per character; the environment answers in any letter case.
-class FakeFiles : public qbp::SetupLogFiles {
+class FakeFiles : public qb::portable::SetupLogFiles {
  public:
   std::wstring EnvironmentValue(const std::wstring& name) override {
     for (const auto& [known, value] : environment)
@@ -103,7 +103,7 @@ TEST(SetupApiLog, ChoosesTheLogAndCapturesItsLastLines) {
   for (const Case& c : cases) {
     FakeFiles files;
     files.files = c.files;
-    EXPECT_EQ(qbp::GetSetupApiLog(files), c.result) << c.what;
+    EXPECT_EQ(qb::portable::GetSetupApiLog(files), c.result) << c.what;
     EXPECT_EQ(files.read, c.read) << c.what;
   }
 }

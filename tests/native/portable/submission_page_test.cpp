@@ -119,7 +119,7 @@ std::map<std::wstring, std::wstring> ElementParents(const std::wstring& page, st
 }
 
 TEST(PortablePageTemplate, EveryLineEndsWithCrLfTheLastOneToo) {
-  const std::wstring page = qbp::PageTemplate(kAddress);
+  const std::wstring page = qb::portable::PageTemplate(kAddress);
   ASSERT_GE(page.size(), 9u);
   EXPECT_EQ(page.substr(page.size() - 9), L"</html>\r\n");
   EXPECT_EQ(Count(page, L"\n"), Count(page, L"\r\n")) << "no bare LF";
@@ -128,7 +128,7 @@ TEST(PortablePageTemplate, EveryLineEndsWithCrLfTheLastOneToo) {
 }
 
 TEST(PortablePageTemplate, HeadHasCommentTitleStyleSheetAndScript) {
-  const std::wstring page = qbp::PageTemplate(kAddress);
+  const std::wstring page = qb::portable::PageTemplate(kAddress);
   const std::wstring head = Between(page, L"<head>", L"</head>");
   EXPECT_TRUE(
       InOrder(head, {L"<!-- saved from url=(0014)about:internet -->", L"<title>Quillborne</title>",
@@ -158,7 +158,7 @@ TEST(PortablePageTemplate, HeadHasCommentTitleStyleSheetAndScript) {
 }
 
 TEST(PortablePageTemplate, BodyBannersFormFieldsAndTextAreasInDocumentOrder) {
-  const std::wstring page = qbp::PageTemplate(kAddress);
+  const std::wstring page = qb::portable::PageTemplate(kAddress);
   const std::wstring body = Between(page, L"</head>", L"</html>");
   EXPECT_TRUE(InOrder(
       body, {
@@ -196,7 +196,7 @@ TEST(PortablePageTemplate, BodyBannersFormFieldsAndTextAreasInDocumentOrder) {
 
 TEST(PortablePageTemplate, HiddenLayerTellsHowToCarryThePage) {
   const std::wstring layer =
-      Between(qbp::PageTemplate(kAddress), L"<div align=\"left\">", L"</form>");
+      Between(qb::portable::PageTemplate(kAddress), L"<div align=\"left\">", L"</form>");
   EXPECT_TRUE(
       InOrder(layer, {
                          L"It looks like that you don't have internet connection, please\r\n"
@@ -213,7 +213,7 @@ TEST(PortablePageTemplate, HiddenLayerTellsHowToCarryThePage) {
 
 TEST(PortablePageTemplate, ElementsNestAsTheFormNeeds) {
   std::wstring error;
-  const auto parents = ElementParents(qbp::PageTemplate(kAddress), error);
+  const auto parents = ElementParents(qb::portable::PageTemplate(kAddress), error);
   EXPECT_EQ(error, L"");
   const std::wstring form = L"html>body>div>form";
   const std::map<std::wstring, std::wstring> expected = {
@@ -245,14 +245,15 @@ TEST(PortablePageTemplate, ElementsNestAsTheFormNeeds) {
 
 TEST(PortablePageTemplate, DefaultUsesTheBuildsServiceAddress) {
   const std::string ascii = QB_SERVICE_BASE_ADDRESS;
-  EXPECT_EQ(qbp::ServiceBaseAddress(), std::wstring(ascii.begin(), ascii.end()));
-  EXPECT_EQ(qbp::DefaultPageTemplate(), qbp::PageTemplate(qbp::ServiceBaseAddress()));
+  EXPECT_EQ(qb::portable::ServiceBaseAddress(), std::wstring(ascii.begin(), ascii.end()));
+  EXPECT_EQ(qb::portable::DefaultPageTemplate(),
+            qb::portable::PageTemplate(qb::portable::ServiceBaseAddress()));
 }
 
 // ---- the fill ----
 
-qbp::PortablePageValues SampleValues() {
-  qbp::PortablePageValues v;
+qb::portable::PortablePageValues SampleValues() {
+  qb::portable::PortablePageValues v;
   v.email = L"me@example.com";
   v.password = L"0123456789abcdef0123456789abcdef";
   v.drivers = L"ZHJpdmVycw==";
@@ -292,8 +293,8 @@ std::wstring Posted(const std::wstring& page, const std::wstring& name) {
 }
 
 TEST(PortablePageFill, EveryFieldCarriesItsValueAndTheThreeUnfilledAreasTheirPlaceholders) {
-  const qbp::PortablePageValues v = SampleValues();
-  const std::wstring page = qbp::FillPortablePage(qbp::PageTemplate(kAddress), v);
+  const qb::portable::PortablePageValues v = SampleValues();
+  const std::wstring page = qb::portable::FillPortablePage(qb::portable::PageTemplate(kAddress), v);
   EXPECT_EQ(Between(page, L"<form method=\"post\" action=\"", L"\" name=\"f\">"),
             L"http://svc.example:8080/scan/desktop.php?scanid=0000ABCD00120BCD0102030405060708");
   const std::map<std::wstring, std::wstring> posted = {
@@ -328,7 +329,7 @@ TEST(PortablePageFill, EveryFieldCarriesItsValueAndTheThreeUnfilledAreasTheirPla
     ASSERT_NE(at, std::wstring::npos);
     back.replace(at, value.size(), placeholder);
   }
-  EXPECT_EQ(back, qbp::PageTemplate(kAddress));
+  EXPECT_EQ(back, qb::portable::PageTemplate(kAddress));
 }
 
 TEST(PortablePageFill, HostileAccountTextsArePostedExactlyAsTyped) {
@@ -339,10 +340,11 @@ TEST(PortablePageFill, HostileAccountTextsArePostedExactlyAsTyped) {
       L"caf\u00e9 [version]", L"",
   };
   for (const std::wstring& text : hostile) {
-    qbp::PortablePageValues v = SampleValues();
+    qb::portable::PortablePageValues v = SampleValues();
     v.email = text;
     v.password = L"p" + text;
-    const std::wstring page = qbp::FillPortablePage(qbp::PageTemplate(kAddress), v);
+    const std::wstring page =
+        qb::portable::FillPortablePage(qb::portable::PageTemplate(kAddress), v);
     const std::string label(text.begin(), text.end());
     EXPECT_EQ(Posted(page, L"email"), v.email) << label;
     EXPECT_EQ(Posted(page, L"password"), v.password) << label;
@@ -356,49 +358,51 @@ TEST(PortablePageFill, HostileAccountTextsArePostedExactlyAsTyped) {
 }
 
 TEST(PortablePageFill, PlaceholdersAreCaseSensitiveFilledEverywhereAndNeverSearchedAgain) {
-  qbp::PortablePageValues v = SampleValues();
+  qb::portable::PortablePageValues v = SampleValues();
   v.email = L"[password]";
   v.password = L"[proc]";
-  EXPECT_EQ(qbp::FillPortablePage(L"[EMAIL]|[email]|[email]|[Proc]|[ie]|[x]|[[version]]|[", v),
-            L"[EMAIL]|[password]|[password]|[Proc]|[ie]|[x]|[4.2.5.001]|[");
-  EXPECT_EQ(qbp::FillPortablePage(L"[password][proc]", v), L"[proc]cHJvYw==");
+  EXPECT_EQ(
+      qb::portable::FillPortablePage(L"[EMAIL]|[email]|[email]|[Proc]|[ie]|[x]|[[version]]|[", v),
+      L"[EMAIL]|[password]|[password]|[Proc]|[ie]|[x]|[4.2.5.001]|[");
+  EXPECT_EQ(qb::portable::FillPortablePage(L"[password][proc]", v), L"[proc]cHJvYw==");
 }
 
 TEST(PortablePageFill, EscapesTheFourMarkupCharactersOnly) {
-  EXPECT_EQ(qbp::HtmlEscape(L"&<>\""), L"&amp;&lt;&gt;&quot;");
-  EXPECT_EQ(qbp::HtmlEscape(L"plain 'text' = [x]; \u00e9\r\n"), L"plain 'text' = [x]; \u00e9\r\n");
+  EXPECT_EQ(qb::portable::HtmlEscape(L"&<>\""), L"&amp;&lt;&gt;&quot;");
+  EXPECT_EQ(qb::portable::HtmlEscape(L"plain 'text' = [x]; \u00e9\r\n"),
+            L"plain 'text' = [x]; \u00e9\r\n");
 }
 
 // ---- the values and the order they are made in ----
 
 TEST(PortablePageValues, SourcesAreAskedInTheTableOrderAndEncodedWhereTheTableSays) {
   std::vector<std::wstring> calls;
-  qbp::PortablePageInputs in;
+  qb::portable::PortablePageInputs in;
   in.email = L"me@example.com";
   in.password = L"secret";
-  in.encodedDrivers = L"RFJJVkVSUw==";
-  in.hardwareSerial = [&] {
+  in.encoded_drivers = L"RFJJVkVSUw==";
+  in.hardware_serial = [&] {
     calls.push_back(L"GetHWSerial");
     return std::wstring(L"HW");
   };
-  in.newScanId = [&] {
+  in.new_scan_id = [&] {
     calls.push_back(L"NewScanId");
     return std::wstring(L"ID");
   };
-  in.setupApiLog = [&] {
+  in.setup_api_log = [&] {
     calls.push_back(L"GetSetupApiLog");
     return std::wstring(L"LOG");
   };
-  in.processList = [&] {
+  in.process_list = [&] {
     calls.push_back(L"GetProcessList");
     return std::wstring(L"PROC");
   };
-  const qbp::TextEncoder encode = [&](const std::wstring& text) {
+  const qb::portable::TextEncoder encode = [&](const std::wstring& text) {
     calls.push_back(L"EncryptData " + text);
     return L"b64(" + text + L")";
   };
 
-  const qbp::PortablePageValues v = qbp::CollectPortablePageValues(in, encode);
+  const qb::portable::PortablePageValues v = qb::portable::CollectPortablePageValues(in, encode);
   EXPECT_THAT(calls, ElementsAre(L"GetHWSerial", L"EncryptData HW", L"NewScanId", L"GetSetupApiLog",
                                  L"EncryptData LOG", L"GetProcessList", L"EncryptData PROC"));
   EXPECT_EQ(v.version, L"4.2.5.001");
@@ -412,7 +416,7 @@ TEST(PortablePageValues, SourcesAreAskedInTheTableOrderAndEncodedWhereTheTableSa
   EXPECT_EQ(v.proc, L"b64(PROC)");
 
   calls.clear();
-  const std::wstring page = qbp::BuildPortablePage(L"[scanid]|[proc]|[hwid]", in, encode);
+  const std::wstring page = qb::portable::BuildPortablePage(L"[scanid]|[proc]|[hwid]", in, encode);
   EXPECT_EQ(page, L"ID|b64(PROC)|b64(HW)");
   EXPECT_EQ(calls.size(), 7u) << "each source asked once";
 }

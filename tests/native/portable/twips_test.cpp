@@ -16,11 +16,11 @@ TEST(Twips, ConvertAtTheSystemDpiToTheNearestPixel) {
       {0, 96, 0},     {-8, 96, -1},      // negative places round like positive ones
   };
   for (const auto& c : cases)
-    EXPECT_EQ(qbp::TwipsToPixels(c.twips, c.dpi), c.pixels) << c.twips << " at " << c.dpi;
+    EXPECT_EQ(qb::portable::TwipsToPixels(c.twips, c.dpi), c.pixels) << c.twips << " at " << c.dpi;
 }
 
 TEST(Twips, BoxConvertsEveryEdge) {
-  const qbp::PixelBox box = qbp::TwipsBox(1320, 1920, 2895, 1215, 96);
+  const qb::portable::PixelBox box = qb::portable::TwipsBox(1320, 1920, 2895, 1215, 96);
   EXPECT_EQ(box.left, 88);
   EXPECT_EQ(box.top, 128);
   EXPECT_EQ(box.width, 193);
@@ -28,9 +28,9 @@ TEST(Twips, BoxConvertsEveryEdge) {
 }
 
 TEST(Twips, PointsGiveTheFontsCharacterHeight) {
-  EXPECT_EQ(qbp::PointsToPixels(8.25, 96), 11);
-  EXPECT_EQ(qbp::PointsToPixels(8.25, 120), 14);
-  EXPECT_EQ(qbp::PointsToPixels(8, 96), 11);
+  EXPECT_EQ(qb::portable::PointsToPixels(8.25, 96), 11);
+  EXPECT_EQ(qb::portable::PointsToPixels(8.25, 120), 14);
+  EXPECT_EQ(qb::portable::PointsToPixels(8, 96), 11);
 }
 
 }  // namespace

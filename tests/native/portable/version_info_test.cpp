@@ -19,15 +19,17 @@ TEST(VersionInfoTexts, TranslationKey) {
       {0x00AB00CD, L"00CD00AB"},  // upper-case digits, zero-padded
       {0xFFFFFFFF, L"FFFFFFFF"},
   };
-  for (const auto& c : cases) EXPECT_EQ(qbp::TranslationKey(c.translation), c.key) << c.key;
+  for (const auto& c : cases)
+    EXPECT_EQ(qb::portable::TranslationKey(c.translation), c.key) << c.key;
 }
 
 TEST(VersionInfoTexts, StringPathAndJoinedText) {
-  EXPECT_EQ(qbp::StringFileInfoPath(L"040904E4", L"CompanyName"),
+  EXPECT_EQ(qb::portable::StringFileInfoPath(L"040904E4", L"CompanyName"),
             L"\\StringFileInfo\\040904E4\\CompanyName");
-  EXPECT_EQ(qbp::JoinVersionText(L"Co", L"Prod", L"1.0", L"1.0.0.1"), L"Co==Prod==1.0==1.0.0.1");
-  EXPECT_EQ(qbp::JoinVersionText(L"", L"", L"", L""), L"======");
-  EXPECT_EQ(qbp::JoinVersionText(L"", L"P", L"", L"F"), L"==P====F");
+  EXPECT_EQ(qb::portable::JoinVersionText(L"Co", L"Prod", L"1.0", L"1.0.0.1"),
+            L"Co==Prod==1.0==1.0.0.1");
+  EXPECT_EQ(qb::portable::JoinVersionText(L"", L"", L"", L""), L"======");
+  EXPECT_EQ(qb::portable::JoinVersionText(L"", L"P", L"", L"F"), L"==P====F");
 }
 
 }  // namespace

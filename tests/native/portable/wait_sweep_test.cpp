@@ -6,8 +6,8 @@
 
 namespace {
 
-using qbp::SweepState;
-using qbp::SweepTick;
+using qb::portable::SweepState;
+using qb::portable::SweepTick;
 
 TEST(WaitSweep, RunsUpToMaxDownToZeroAndUpAgain) {
   // The wait window's settings: value 0, Max 100, Tag "5".
@@ -30,7 +30,7 @@ TEST(WaitSweep, TurnsOnlyWhenAnEndIsReached) {
     int value;
     const wchar_t* tag;
     int after;
-    const wchar_t* tagAfter;
+    const wchar_t* tag_after;
   } cases[] = {
       {90, L"5", 95, L"5"},     // one step short of the end: no turn yet
       {95, L"5", 100, L"-5"},   // reaches Max: turns
@@ -45,16 +45,16 @@ TEST(WaitSweep, TurnsOnlyWhenAnEndIsReached) {
   for (const auto& c : cases) {
     const SweepState after = SweepTick({c.value, c.tag}, 100);
     EXPECT_EQ(after.value, c.after) << c.value << " " << c.tag;
-    EXPECT_EQ(after.tag, c.tagAfter) << c.value << " " << c.tag;
+    EXPECT_EQ(after.tag, c.tag_after) << c.value << " " << c.tag;
   }
 }
 
 TEST(WaitSweep, TagNumberReadsTheLeadingNumber) {
-  EXPECT_EQ(qbp::TagNumber(L"5"), 5);
-  EXPECT_EQ(qbp::TagNumber(L"-5"), -5);
-  EXPECT_EQ(qbp::TagNumber(L" 12abc"), 12);
-  EXPECT_EQ(qbp::TagNumber(L""), 0);
-  EXPECT_EQ(qbp::TagNumber(L"99999999999"), 2147483647);
+  EXPECT_EQ(qb::portable::TagNumber(L"5"), 5);
+  EXPECT_EQ(qb::portable::TagNumber(L"-5"), -5);
+  EXPECT_EQ(qb::portable::TagNumber(L" 12abc"), 12);
+  EXPECT_EQ(qb::portable::TagNumber(L""), 0);
+  EXPECT_EQ(qb::portable::TagNumber(L"99999999999"), 2147483647);
 }
 
 }  // namespace

@@ -7,11 +7,11 @@
 
 namespace {
 
-using qb::page::ExpandTemplate;
-using qb::page::FillPlaceholders;
-using qb::page::NameCase;
-using Narrow = qb::page::Placeholder<char>;
-using Wide = qb::page::Placeholder<wchar_t>;
+using qb::ExpandTemplate;
+using qb::FillPlaceholders;
+using qb::NameCase;
+using Narrow = qb::Placeholder<char>;
+using Wide = qb::Placeholder<wchar_t>;
 
 TEST(ExpandTemplate, LineEndsBecomeCrLfThenTheAddressGoesInAsItStands) {
   const struct {

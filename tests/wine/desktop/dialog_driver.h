@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-namespace qbp_test {
+namespace qb::test {
 
 constexpr DWORD kDialogTimeoutMs = 15000;
 
@@ -143,4 +143,4 @@ class DialogDriver {
   std::thread thread_;
 };
 
-}  // namespace qbp_test
+}  // namespace qb::test

@@ -7,7 +7,7 @@
 
 #include "shared/win/handles_win.h"
 
-namespace qb_test {
+namespace qb::test {
 
 // A plain window of a class of the test's own, hidden, at 100, 100 (300 x 200).
 inline HWND MakeWindow(const char* title, DWORD style, DWORD exStyle, HWND owner) {
@@ -60,4 +60,4 @@ class ForeignWindow {
   HWND window_ = nullptr;
 };
 
-}  // namespace qb_test
+}  // namespace qb::test

@@ -15,7 +15,7 @@
 
 namespace {
 
-using qbp::frmAccount;
+using qb::portable::frmAccount;
 
 void PumpPending() {
   MSG msg{};
@@ -37,12 +37,12 @@ void WhenTheLoopRuns(std::function<void()> step) {
 struct Going {
   HWND owner;
   int seen = 0;
-  bool ownerEnabled = false;
+  bool owner_enabled = false;
 };
 LRESULT CALLBACK WatchGoing(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
   auto* going = reinterpret_cast<Going*>(data);
   if ((msg == WM_SHOWWINDOW && !wp) || msg == WM_DESTROY) {
-    if (going->seen++ == 0) going->ownerEnabled = ::IsWindowEnabled(going->owner) != FALSE;
+    if (going->seen++ == 0) going->owner_enabled = ::IsWindowEnabled(going->owner) != FALSE;
   }
   if (msg == WM_NCDESTROY) ::RemoveWindowSubclass(hwnd, WatchGoing, 1);
   return ::DefSubclassProc(hwnd, msg, wp, lp);
@@ -52,7 +52,7 @@ LRESULT CALLBACK WatchGoing(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
 class AccountWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    owner_ = qb_test::MakeWindow("Main", WS_OVERLAPPEDWINDOW, 0, nullptr);
+    owner_ = qb::test::MakeWindow("Main", WS_OVERLAPPEDWINDOW, 0, nullptr);
     ASSERT_NE(owner_, nullptr);
     ::SetWindowPos(owner_, nullptr, 300, 200, 500, 400, SWP_NOZORDER);
     ::ShowWindow(owner_, SW_SHOWNORMAL);
@@ -67,13 +67,13 @@ class AccountWindow : public ::testing::Test {
     PumpPending();
   }
 
-  qb_test::ForeignWindow behind_{false};
+  qb::test::ForeignWindow behind_{false};
   HWND owner_ = nullptr;
 };
 
 // While shown.
 struct Shown {
-  bool visible = false, ownerEnabled = true, active = false, focusInEmail = false;
+  bool visible = false, owner_enabled = true, active = false, focus_in_email = false;
   RECT rect{};
 };
 
@@ -98,9 +98,9 @@ TEST_F(AccountWindow, EveryWayOutEnablesTheOwnerFirstAndLeavesItActive) {
     Shown shown;
     WhenTheLoopRuns([&] {
       shown.visible = ::IsWindowVisible(self) != FALSE;
-      shown.ownerEnabled = ::IsWindowEnabled(owner_) != FALSE;
+      shown.owner_enabled = ::IsWindowEnabled(owner_) != FALSE;
       shown.active = ::GetActiveWindow() == self;
-      shown.focusInEmail = ::GetFocus() == ::GetDlgItem(self, frmAccount::kTxtEmail);
+      shown.focus_in_email = ::GetFocus() == ::GetDlgItem(self, frmAccount::kTxtEmail);
       ::GetWindowRect(self, &shown.rect);
       ::SendMessageA(self, way.msg, way.wp, 0);
     });
@@ -108,9 +108,9 @@ TEST_F(AccountWindow, EveryWayOutEnablesTheOwnerFirstAndLeavesItActive) {
     PumpPending();
 
     EXPECT_TRUE(shown.visible) << way.what;
-    EXPECT_FALSE(shown.ownerEnabled) << way.what << ": the owner takes input while it is shown";
+    EXPECT_FALSE(shown.owner_enabled) << way.what << ": the owner takes input while it is shown";
     EXPECT_TRUE(shown.active) << way.what;
-    EXPECT_TRUE(shown.focusInEmail) << way.what;
+    EXPECT_TRUE(shown.focus_in_email) << way.what;
     // Centred on the owner (300..800, 200..600), to half a pixel.
     EXPECT_NEAR(shown.rect.left + shown.rect.right, 1100, 1) << way.what;
     EXPECT_NEAR(shown.rect.top + shown.rect.bottom, 800, 1) << way.what;
@@ -120,7 +120,7 @@ TEST_F(AccountWindow, EveryWayOutEnablesTheOwnerFirstAndLeavesItActive) {
     EXPECT_FALSE(::IsWindowVisible(self)) << way.what;
     EXPECT_TRUE(::IsWindow(self)) << way.what << ": the window stays loaded";
     EXPECT_EQ(going.seen, 1) << way.what;
-    EXPECT_TRUE(going.ownerEnabled) << way.what << ": the owner was still disabled as it went";
+    EXPECT_TRUE(going.owner_enabled) << way.what << ": the owner was still disabled as it went";
     EXPECT_TRUE(::IsWindowEnabled(owner_)) << way.what;
     EXPECT_EQ(::GetActiveWindow(), owner_) << way.what;
     EXPECT_EQ(::GetForegroundWindow(), owner_) << way.what;

@@ -13,7 +13,7 @@
 
 namespace {
 
-using qbp::frmWait;
+using qb::portable::frmWait;
 
 // A visible owner window in the middle of the screen, as the main window is.
 class WaitWindow : public ::testing::Test {
@@ -24,24 +24,24 @@ class WaitWindow : public ::testing::Test {
     wc.hInstance = ::GetModuleHandleA(nullptr);
     wc.lpszClassName = "QbpWaitOwner";
     ::RegisterClassA(&wc);
-    owner = ::CreateWindowExA(0, wc.lpszClassName, "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300,
+    owner_ = ::CreateWindowExA(0, wc.lpszClassName, "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300,
                               200, 500, 400, nullptr, nullptr, wc.hInstance, nullptr);
-    ASSERT_NE(owner, nullptr);
+    ASSERT_NE(owner_, nullptr);
   }
-  void TearDown() override { ::DestroyWindow(owner); }
+  void TearDown() override { ::DestroyWindow(owner_); }
 
-  HWND owner = nullptr;
+  HWND owner_ = nullptr;
 };
 
 // What the wait window looks like while its scan runs.
 struct SeenDuringScan {
   std::wstring mode;
-  LONG_PTR style = 0, exStyle = 0;
+  LONG_PTR style = 0, ex_style = 0;
   RECT rect{};
-  bool ownerEnabled = true;
+  bool owner_enabled = true;
   std::string status;
   RECT picture1{}, lblStatus{};  // in the window's client area
-  bool picture1First = false;    // created before the status label
+  bool picture1_first = false;    // created before the status label
 };
 
 RECT RectInParent(HWND control) {
@@ -60,19 +60,20 @@ std::string ChildText(HWND window, int id) {
 TEST_F(WaitWindow, RunsTheScanOnceWithItsModeWhileShownModallyAndBorderless) {
   std::vector<SeenDuringScan> scans;
   frmWait* self = nullptr;
-  frmWait wait(::GetModuleHandleA(nullptr), owner,
+  frmWait wait(::GetModuleHandleA(nullptr), owner_,
                [&](const std::wstring& mode) {
                  HWND w = self->Handle();
                  SeenDuringScan seen;
                  seen.mode = mode;
                  seen.style = ::GetWindowLongPtrA(w, GWL_STYLE);
-                 seen.exStyle = ::GetWindowLongPtrA(w, GWL_EXSTYLE);
+                 seen.ex_style = ::GetWindowLongPtrA(w, GWL_EXSTYLE);
                  ::GetWindowRect(w, &seen.rect);
-                 seen.ownerEnabled = ::IsWindowEnabled(owner) != FALSE;
+                 seen.owner_enabled = ::IsWindowEnabled(owner_) != FALSE;
                  seen.status = ChildText(w, frmWait::kLblStatus);
                  seen.picture1 = RectInParent(::GetDlgItem(w, frmWait::kPicture1));
                  seen.lblStatus = RectInParent(::GetDlgItem(w, frmWait::kLblStatus));
-                 seen.picture1First = ::GetWindow(w, GW_CHILD) == ::GetDlgItem(w, frmWait::kPicture1);
+                 seen.picture1_first =
+                     ::GetWindow(w, GW_CHILD) == ::GetDlgItem(w, frmWait::kPicture1);
                  scans.push_back(seen);
                  self->SetStatus(L"Getting Drivers Information");
                  EXPECT_EQ(ChildText(w, frmWait::kLblStatus), "Getting Drivers Information");
@@ -86,9 +87,9 @@ TEST_F(WaitWindow, RunsTheScanOnceWithItsModeWhileShownModallyAndBorderless) {
   const SeenDuringScan& seen = scans[0];
   EXPECT_EQ(seen.mode, L"offline");
   EXPECT_EQ(seen.status, "It may take up to 3 minutes.....");
-  EXPECT_FALSE(seen.ownerEnabled) << "the owner takes input during the scan";
+  EXPECT_FALSE(seen.owner_enabled) << "the owner takes input during the scan";
   EXPECT_EQ(seen.style & (WS_CAPTION | WS_BORDER | WS_THICKFRAME | WS_DLGFRAME), 0);
-  EXPECT_TRUE(seen.exStyle & WS_EX_TOOLWINDOW) << "shown in the task bar";
+  EXPECT_TRUE(seen.ex_style & WS_EX_TOOLWINDOW) << "shown in the task bar";
   EXPECT_EQ(seen.rect.right - seen.rect.left, 357);  // 5355 x 2160 twips at 96 dpi
   EXPECT_EQ(seen.rect.bottom - seen.rect.top, 144);
   // Centred on the owner (300..800, 200..600), to half a pixel.
@@ -103,10 +104,10 @@ TEST_F(WaitWindow, RunsTheScanOnceWithItsModeWhileShownModallyAndBorderless) {
   EXPECT_EQ(seen.lblStatus.top, 72);
   EXPECT_EQ(seen.lblStatus.right - seen.lblStatus.left, 337);
   EXPECT_EQ(seen.lblStatus.bottom - seen.lblStatus.top, 25);
-  EXPECT_TRUE(seen.picture1First);
+  EXPECT_TRUE(seen.picture1_first);
 
   EXPECT_FALSE(wait.Loaded()) << "the window stays loaded after its scan";
-  EXPECT_TRUE(::IsWindowEnabled(owner));
+  EXPECT_TRUE(::IsWindowEnabled(owner_));
 }
 
 // Dismisses the test's message box from a timer, as a user would.
@@ -118,7 +119,7 @@ void CALLBACK PressOk(HWND, UINT, UINT_PTR, DWORD) {
 TEST_F(WaitWindow, AReactivationDuringTheScanStartsNoSecondScanButTheNextShowingDoes) {
   int scans = 0;
   frmWait* self = nullptr;
-  frmWait wait(::GetModuleHandleA(nullptr), owner,
+  frmWait wait(::GetModuleHandleA(nullptr), owner_,
                [&](const std::wstring&) {
                  if (++scans > 1) return;  // a nested scan: counted, not repeated
                  // A message box over the wait window, then the wait window active again.
@@ -128,7 +129,7 @@ TEST_F(WaitWindow, AReactivationDuringTheScanStartsNoSecondScanButTheNextShowing
                  ::SetActiveWindow(self->Handle());
                  ::SetForegroundWindow(self->Handle());
                  for (int i = 0; i < 20; ++i) {
-                   qbp::ProcessPendingMessages();
+                   qb::portable::ProcessPendingMessages();
                    ::Sleep(10);
                  }
                },
@@ -146,7 +147,7 @@ TEST_F(WaitWindow, CancelSetsTheStopFlagAndUnloadsWhileTheScanGoesOn) {
   bool stopped = false, loadedAfterCancel = true;
   int statusesAfterCancel = 0;
   frmWait* self = nullptr;
-  frmWait wait(::GetModuleHandleA(nullptr), owner,
+  frmWait wait(::GetModuleHandleA(nullptr), owner_,
                [&](const std::wstring&) {
                  ::SendMessageA(self->Handle(), WM_CLOSE, 0, 0);  // Alt+F4 on the window
                  loadedAfterCancel = self->Loaded();
@@ -160,19 +161,19 @@ TEST_F(WaitWindow, CancelSetsTheStopFlagAndUnloadsWhileTheScanGoesOn) {
   EXPECT_TRUE(stopped);
   EXPECT_FALSE(loadedAfterCancel);
   EXPECT_EQ(statusesAfterCancel, 1);
-  EXPECT_TRUE(::IsWindowEnabled(owner));
+  EXPECT_TRUE(::IsWindowEnabled(owner_));
 }
 
 // Whether the owner was enabled when the wait window was destroyed.
 struct Going {
   HWND owner;
-  bool seen = false, ownerEnabled = false;
+  bool seen = false, owner_enabled = false;
 };
 LRESULT CALLBACK WatchGoing(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
   auto* going = reinterpret_cast<Going*>(data);
   if (msg == WM_DESTROY && !going->seen) {
     going->seen = true;
-    going->ownerEnabled = ::IsWindowEnabled(going->owner) != FALSE;
+    going->owner_enabled = ::IsWindowEnabled(going->owner) != FALSE;
   }
   if (msg == WM_NCDESTROY) ::RemoveWindowSubclass(hwnd, WatchGoing, 1);
   return ::DefSubclassProc(hwnd, msg, wp, lp);
@@ -181,16 +182,16 @@ LRESULT CALLBACK WatchGoing(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
 // The owner is enabled before the window goes, so that the owner, not another program's window
 // behind it, is active again; whether the scan ends by itself or is cancelled.
 TEST_F(WaitWindow, TheOwnerIsEnabledBeforeTheWindowGoesAndIsActiveAfterwards) {
-  qb_test::ForeignWindow behind(false);
-  ::SetForegroundWindow(owner);
+  qb::test::ForeignWindow behind(false);
+  ::SetForegroundWindow(owner_);
   ::SetWindowPos(behind.handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  qbp::ProcessPendingMessages();
-  ASSERT_EQ(::GetForegroundWindow(), owner);
+  qb::portable::ProcessPendingMessages();
+  ASSERT_EQ(::GetForegroundWindow(), owner_);
   for (const bool cancelled : {false, true}) {
-    Going going{owner};
+    Going going{owner_};
     bool activeWhileShown = false;
     frmWait* self = nullptr;
-    frmWait wait(::GetModuleHandleA(nullptr), owner,
+    frmWait wait(::GetModuleHandleA(nullptr), owner_,
                  [&](const std::wstring&) {
                    ::SetWindowSubclass(self->Handle(), WatchGoing, 1,
                                        reinterpret_cast<DWORD_PTR>(&going));
@@ -201,12 +202,12 @@ TEST_F(WaitWindow, TheOwnerIsEnabledBeforeTheWindowGoesAndIsActiveAfterwards) {
     self = &wait;
     wait.SetScanMode(L"online");
     wait.ShowModal();
-    qbp::ProcessPendingMessages();
+    qb::portable::ProcessPendingMessages();
     EXPECT_TRUE(activeWhileShown) << "cancelled " << cancelled;
     EXPECT_TRUE(going.seen) << "cancelled " << cancelled;
-    EXPECT_TRUE(going.ownerEnabled) << "cancelled " << cancelled << ": still disabled as it went";
-    EXPECT_EQ(::GetActiveWindow(), owner) << "cancelled " << cancelled;
-    EXPECT_EQ(::GetForegroundWindow(), owner) << "cancelled " << cancelled;
+    EXPECT_TRUE(going.owner_enabled) << "cancelled " << cancelled << ": still disabled as it went";
+    EXPECT_EQ(::GetActiveWindow(), owner_) << "cancelled " << cancelled;
+    EXPECT_EQ(::GetForegroundWindow(), owner_) << "cancelled " << cancelled;
   }
 }
 

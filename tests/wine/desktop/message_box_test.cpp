@@ -21,9 +21,9 @@
 
 namespace {
 
-using qbp_test::DialogDriver;
-using qbp_test::Press;
-using qbp_test::WaitForDialog;
+using qb::test::DialogDriver;
+using qb::test::Press;
+using qb::test::WaitForDialog;
 
 constexpr int kMessageText = 0xFFFF;  // the message's static in a message box
 
@@ -31,8 +31,8 @@ constexpr int kMessageText = 0xFFFF;  // the message's static in a message box
 struct SeenBox {
   bool found = false;
   HWND owner = nullptr;
-  bool aboveWaitWindow = false;
-  bool buttonHitsTheBox = false;  // the window under the centre of the button is the box's
+  bool above_wait_window = false;
+  bool button_hits_the_box = false;  // the window under the centre of the button is the box's
   RECT rect{};
   std::string text;
 };
@@ -67,12 +67,12 @@ std::function<void()> InspectBox(const std::string& title, const HWND& waitWindo
     seen.owner = ::GetWindow(box, GW_OWNER);
     ::GetWindowRect(box, &seen.rect);
     seen.text = DialogItemText(box, kMessageText);
-    if (waitWindow) seen.aboveWaitWindow = IsAbove(box, waitWindow);
+    if (waitWindow) seen.above_wait_window = IsAbove(box, waitWindow);
     if (HWND button = FirstButton(box)) {
       RECT r{};
       ::GetWindowRect(button, &r);
       HWND hit = ::WindowFromPoint({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-      seen.buttonHitsTheBox = hit && ::GetAncestor(hit, GA_ROOT) == box;
+      seen.button_hits_the_box = hit && ::GetAncestor(hit, GA_ROOT) == box;
       Press(box, ::GetDlgCtrlID(button));
     }
   };
@@ -107,7 +107,7 @@ class MainWindowFixture : public ::testing::Test {
   void SetUp() override {
     const RECT area = WorkArea();
     const int width = 620, height = 450;
-    main_ = qb_test::MakeWindow("Main", WS_OVERLAPPEDWINDOW, 0, nullptr);
+    main_ = qb::test::MakeWindow("Main", WS_OVERLAPPEDWINDOW, 0, nullptr);
     ASSERT_NE(main_, nullptr);
     ::SetWindowPos(main_, nullptr, (area.left + area.right - width) / 2,
                    (area.top + area.bottom - height) / 2, width, height, SWP_NOZORDER);
@@ -125,17 +125,17 @@ using MainEditionBoxes = MainWindowFixture;
 // message and the general error handler's (an error of the account dialog's Save, which takes
 // clicks while the folder browser runs, comes with a disabled or hidden owner).
 TEST_F(MainEditionBoxes, ABoxShownWhileTheWaitWindowIsUpLiesAboveIt) {
-  qb::TfrmWaiting waiting(::GetModuleHandleA(nullptr), main_);
+  qb::main::TfrmWaiting waiting(::GetModuleHandleA(nullptr), main_);
   const struct {
     const char* what;
     std::function<void()> show;
   } cases[] = {
       {"offline copy message",
        [&] {
-         qb::ShowMessage(main_, "Now copy the file drivers.html to your USB and open it on a "
+         qb::main::ShowMessage(main_, "Now copy the file drivers.html to your USB and open it on a "
                                 "computer with internet connection.");
        }},
-      {"general error handler", [&] { qb::ShowGeneralError(main_, "Access is denied"); }},
+      {"general error handler", [&] { qb::main::ShowGeneralError(main_, "Access is denied"); }},
   };
   for (const auto& c : cases) {
     ::EnableWindow(main_, FALSE);
@@ -149,8 +149,8 @@ TEST_F(MainEditionBoxes, ABoxShownWhileTheWaitWindowIsUpLiesAboveIt) {
     }
     ASSERT_TRUE(seen.found) << c.what;
     EXPECT_EQ(seen.owner, wait) << c.what;
-    EXPECT_TRUE(seen.aboveWaitWindow) << c.what << ": the box lies under the wait window";
-    EXPECT_TRUE(seen.buttonHitsTheBox) << c.what << ": the wait window covers the button";
+    EXPECT_TRUE(seen.above_wait_window) << c.what << ": the box lies under the wait window";
+    EXPECT_TRUE(seen.button_hits_the_box) << c.what << ": the wait window covers the button";
     EXPECT_TRUE(::IsWindowVisible(wait)) << c.what;
     EXPECT_TRUE(::GetWindowLongPtrA(wait, GWL_EXSTYLE) & WS_EX_TOPMOST) << c.what;
     EXPECT_TRUE(IsAbove(wait, main_)) << c.what;
@@ -164,14 +164,14 @@ TEST_F(MainEditionBoxes, AMessageNamingALongPathStaysOnTheScreenWithEveryCharact
   const std::string message = LongPath() + ": Access is denied.";
   ASSERT_EQ(LongPath().size(), 280u);
   for (const bool scanning : {false, true}) {
-    qb::TfrmWaiting waiting(::GetModuleHandleA(nullptr), main_);
+    qb::main::TfrmWaiting waiting(::GetModuleHandleA(nullptr), main_);
     if (scanning) waiting.ShowAndPaint();
     SeenBox seen;
     {
       const std::string title = "Quillborne";
       const HWND none = nullptr;
       DialogDriver driver(InspectBox(title, none, seen));
-      qb::ShowGeneralError(main_, message);
+      qb::main::ShowGeneralError(main_, message);
     }
     ASSERT_TRUE(seen.found);
     const RECT area = WorkArea();
@@ -188,8 +188,8 @@ using PortableEditionBoxes = MainWindowFixture;
 
 // Runs `during` as the scan of a modal frmWait over the main window; `wait` holds its handle.
 void ScanWithWaitWindow(HWND mainWindow, HWND& wait, const std::function<void()>& during) {
-  qbp::frmWait* self = nullptr;
-  qbp::frmWait frm(::GetModuleHandleA(nullptr), mainWindow,
+  qb::portable::frmWait* self = nullptr;
+  qb::portable::frmWait frm(::GetModuleHandleA(nullptr), mainWindow,
                    [&](const std::wstring&) {
                      wait = self->Handle();
                      during();
@@ -208,12 +208,15 @@ TEST_F(PortableEditionBoxes, ABoxShownWhileTheWaitWindowIsUpLiesAboveIt) {
     const char* what;
     std::function<void()> show;
   } cases[] = {
-      {"scan message of the page delivery", [] { qbp::ShowScanMessage(L"Uknown error occcur"); }},
+      {"scan message of the page delivery",
+       [] { qb::portable::ShowScanMessage(L"Uknown error occcur"); }},
       {"scan message of the device report",
-       [] { qbp::ShowScanMessage(L"Error, can't get Regestryproperty"); }},
-      {"form error box", [this] {
-         qbp::RunReportingErrors(main_, [] {
-           throw qbp::VbError(qbp::kErrInvalidArgument, L"test", L"Access is denied.");
+       [] { qb::portable::ShowScanMessage(L"Error, can't get Regestryproperty"); }},
+      {"form error box",
+       [this] {
+         qb::portable::RunReportingErrors(main_, [] {
+           throw qb::portable::VbError(qb::portable::kErrInvalidArgument, L"test",
+                                       L"Access is denied.");
          });
        }},
   };
@@ -223,7 +226,7 @@ TEST_F(PortableEditionBoxes, ABoxShownWhileTheWaitWindowIsUpLiesAboveIt) {
       SeenBox seen;
       bool waitVisibleAfter = false;
       ScanWithWaitWindow(main_, wait, [&] {
-        std::optional<qb_test::ForeignWindow> browser;
+        std::optional<qb::test::ForeignWindow> browser;
         if (foregroundElsewhere) browser.emplace(true);  // the user clicked another program
         {
           const std::string title = "Quillborne";
@@ -234,9 +237,9 @@ TEST_F(PortableEditionBoxes, ABoxShownWhileTheWaitWindowIsUpLiesAboveIt) {
       });
       ASSERT_TRUE(seen.found) << c.what;
       EXPECT_EQ(seen.owner, wait) << c.what << ", foreground elsewhere " << foregroundElsewhere;
-      EXPECT_TRUE(seen.aboveWaitWindow)
+      EXPECT_TRUE(seen.above_wait_window)
           << c.what << ", foreground elsewhere " << foregroundElsewhere;
-      EXPECT_TRUE(seen.buttonHitsTheBox)
+      EXPECT_TRUE(seen.button_hits_the_box)
           << c.what << ", foreground elsewhere " << foregroundElsewhere;
       EXPECT_TRUE(waitVisibleAfter) << c.what;
     }
@@ -252,12 +255,13 @@ TEST_F(PortableEditionBoxes, AnErrorAfterTheWaitWindowWentIsStillShown) {
     const std::string title = "Quillborne";
     const HWND none = nullptr;
     DialogDriver driver(InspectBox(title, none, seen));
-    qbp::frmWait* self = nullptr;
-    qbp::frmWait frm(::GetModuleHandleA(nullptr), main_,
+    qb::portable::frmWait* self = nullptr;
+    qb::portable::frmWait frm(::GetModuleHandleA(nullptr), main_,
                      [&](const std::wstring&) {
                        wait = self->Handle();
                        self->Unload();
-                       throw qbp::VbError(qbp::kErrInvalidArgument, L"test", L"Access is denied.");
+                       throw qb::portable::VbError(qb::portable::kErrInvalidArgument, L"test",
+                                                   L"Access is denied.");
                      },
                      [] {});
     self = &frm;
@@ -276,8 +280,8 @@ TEST_F(PortableEditionBoxes, AMessageNamingALongPathStaysOnTheScreenWithEveryCha
   ScanWithWaitWindow(main_, wait, [&] {
     const std::string title = "Quillborne";
     DialogDriver driver(InspectBox(title, wait, seen));
-    qbp::RunReportingErrors(nullptr, [&] {
-      throw qbp::VbError(75, L"WriteTextFile", path + L": Access is denied.");
+    qb::portable::RunReportingErrors(nullptr, [&] {
+      throw qb::portable::VbError(75, L"WriteTextFile", path + L": Access is denied.");
     });
   });
   ASSERT_TRUE(seen.found);
@@ -288,7 +292,7 @@ TEST_F(PortableEditionBoxes, AMessageNamingALongPathStaysOnTheScreenWithEveryCha
   EXPECT_LE(seen.rect.bottom, area.bottom);
   EXPECT_EQ(WithoutLineBreaks(seen.text), "Run-time error '75':" + LongPath() +
                                                ": Access is denied.");
-  EXPECT_TRUE(seen.aboveWaitWindow);
+  EXPECT_TRUE(seen.above_wait_window);
 }
 
 }  // namespace

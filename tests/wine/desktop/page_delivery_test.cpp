@@ -13,12 +13,12 @@
 
 namespace {
 
-using qbp::pcinfo_wine_testing::RecordingProgress;
-using qbp_test::Names;
-using qbp_test::Press;
-using qbp_test::ReadBytes;
-using qbp_test::ScratchFolder;
-using qbp_test::WaitForDialog;
+using qb::portable::test::pcinfo::RecordingProgress;
+using qb::test::Names;
+using qb::test::Press;
+using qb::test::ReadBytes;
+using qb::test::ScratchFolder;
+using qb::test::WaitForDialog;
 using ::testing::ElementsAre;
 
 // Points an environment variable somewhere else for the test and back afterwards.
@@ -46,14 +46,14 @@ class OfflineDelivery : public ::testing::Test {
     ASSERT_TRUE(::CreateDirectoryA(desktop().c_str(), nullptr));
     ASSERT_TRUE(::CreateDirectoryA(temp().c_str(), nullptr));
   }
-  std::string profile() const { return root / "profile"; }
+  std::string profile() const { return root_ / "profile"; }
   std::string desktop() const { return profile() + "\\desktop"; }
-  std::string temp() const { return root / "temp"; }
+  std::string temp() const { return root_ / "temp"; }
   std::string tempPage() const { return temp() + "\\quillborne\\driver.html"; }
 
-  ScratchFolder root;
-  EnvironmentOverride tempVar{"TEMP", root / "temp"};
-  EnvironmentOverride profileVar{"USERPROFILE", root / "profile"};
+  ScratchFolder root_;
+  EnvironmentOverride temp_var_{"TEMP", root_ / "temp"};
+  EnvironmentOverride profile_var_{"USERPROFILE", root_ / "profile"};
 };
 
 // A page with the template's line breaks and a character outside ASCII.
@@ -61,28 +61,28 @@ const std::wstring kPage = L"<html>\r\n<p>caf\u00e9 [hw]</p>\r\n</html>\r\n";
 const std::string kPageBytes = "<html>\r\n<p>caf\xe9 [hw]</p>\r\n</html>\r\n\r\n";
 
 struct DriverSeen {
-  std::string dialogFolder, messageTitle, message;
+  std::string dialog_folder, message_title, message;
 };
 
 TEST_F(OfflineDelivery, SavedCopyEqualsTheTempPageAndTheMessageSaysWhatToDo) {
   RecordingProgress progress;
-  qbp::SystemPageDelivery system(nullptr, progress);
+  qb::portable::SystemPageDelivery system(nullptr, progress);
   DriverSeen seen;
   {
-    qbp_test::DialogDriver driver([&] {
+    qb::test::DialogDriver driver([&] {
       HWND dialog = WaitForDialog("Save File As...");
       if (!dialog) return;
-      seen.dialogFolder = qbp_test::CurrentFolder(dialog);
+      seen.dialog_folder = qb::test::CurrentFolder(dialog);
       Press(dialog, IDOK);
       if (HWND box = WaitForDialog("Quillborne")) {
-        seen.messageTitle = qbp_test::WindowText(box);
-        seen.message = qbp_test::StaticTexts(box);
+        seen.message_title = qb::test::WindowText(box);
+        seen.message = qb::test::StaticTexts(box);
         Press(box, IDOK);
       }
     });
-    qbp::DeliverPage(L"offline", kPage, system);
+    qb::portable::DeliverPage(L"offline", kPage, system);
   }
-  EXPECT_EQ(_stricmp(seen.dialogFolder.c_str(), desktop().c_str()), 0) << seen.dialogFolder;
+  EXPECT_EQ(_stricmp(seen.dialog_folder.c_str(), desktop().c_str()), 0) << seen.dialog_folder;
   EXPECT_EQ(ReadBytes(tempPage()), kPageBytes);
   EXPECT_THAT(Names(desktop()), ElementsAre("drivers.html"));
   EXPECT_EQ(ReadBytes(desktop() + "\\drivers.html"), ReadBytes(tempPage()));
@@ -93,19 +93,19 @@ TEST_F(OfflineDelivery, SavedCopyEqualsTheTempPageAndTheMessageSaysWhatToDo) {
 
 TEST_F(OfflineDelivery, CancelLeavesOnlyTheTempPageAndNoMessage) {
   RecordingProgress progress;
-  qbp::SystemPageDelivery system(nullptr, progress);
+  qb::portable::SystemPageDelivery system(nullptr, progress);
   std::string unexpected;
   {
-    qbp_test::DialogDriver driver([&] {
+    qb::test::DialogDriver driver([&] {
       HWND dialog = WaitForDialog("Save File As...");
       if (!dialog) return;
       Press(dialog, IDCANCEL);
       if (HWND box = WaitForDialog("*", dialog, 1500)) {
-        unexpected = qbp_test::WindowText(box) + ": " + qbp_test::StaticTexts(box);
+        unexpected = qb::test::WindowText(box) + ": " + qb::test::StaticTexts(box);
         Press(box, IDOK);
       }
     });
-    qbp::DeliverPage(L"Online", kPage, system);  // not exactly "online": offline
+    qb::portable::DeliverPage(L"Online", kPage, system);  // not exactly "online": offline
   }
   EXPECT_EQ(unexpected, "");
   EXPECT_EQ(ReadBytes(tempPage()), kPageBytes);

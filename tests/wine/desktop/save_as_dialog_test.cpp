@@ -17,10 +17,10 @@
 
 namespace {
 
-using qbp_test::Press;
-using qbp_test::ScratchFolder;
-using qbp_test::WaitForDialog;
-using qbp_test::Wide;
+using qb::test::Press;
+using qb::test::ScratchFolder;
+using qb::test::WaitForDialog;
+using qb::test::Wide;
 
 constexpr char kTitle[] = "Save File As...";
 constexpr bool k64Bit = sizeof(void*) == 8;
@@ -35,12 +35,12 @@ std::string FolderOf(const std::string& path) { return path.substr(0, path.find_
 std::string NameOf(const std::string& path) { return path.substr(path.find_last_of('\\') + 1); }
 
 TEST(SaveAsDialog, CommonDialogLibraryIsVersionFiveOrLater) {
-  EXPECT_TRUE(qbp::IsComdlgVersion5());
+  EXPECT_TRUE(qb::portable::IsComdlgVersion5());
 }
 
 TEST(SaveAsDialog, RequestHoldsEveryFieldAsStated) {
   ScratchFolder folder;
-  qbp::SaveAsDialogRequest request(L"drivers", Wide(folder.path()));
+  qb::portable::SaveAsDialogRequest request(L"drivers", Wide(folder.path()));
   const OPENFILENAMEA& f = request.fields();
 
   // The version 5 structure: 88 bytes in a 32-bit build, the 64-bit layout's own size there.
@@ -64,7 +64,7 @@ TEST(SaveAsDialog, RequestHoldsEveryFieldAsStated) {
   EXPECT_EQ(f.Flags, 0x1088042Eu);
   EXPECT_STREQ(f.lpstrDefExt, "doc");
   EXPECT_EQ(f.lCustData, 0);
-  EXPECT_EQ(f.lpfnHook, &qbp::FileDialogHookProc);
+  EXPECT_EQ(f.lpfnHook, &qb::portable::FileDialogHookProc);
   EXPECT_EQ(f.lpTemplateName, nullptr);
   EXPECT_EQ(f.pvReserved, nullptr);
   EXPECT_EQ(f.dwReserved, 0u);
@@ -75,7 +75,7 @@ TEST(SaveAsDialog, RequestHoldsEveryFieldAsStated) {
 struct SeenByDialog {
   DWORD size = 0;
   DWORD flags = 0;
-  DWORD filterIndex = 0;
+  DWORD filter_index = 0;
 } g_seen;
 
 UINT_PTR CALLBACK RecordingHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -83,39 +83,39 @@ UINT_PTR CALLBACK RecordingHook(HWND dialog, UINT message, WPARAM wParam, LPARAM
     const auto* fields = reinterpret_cast<const OPENFILENAMEA*>(lParam);
     g_seen = {fields->lStructSize, fields->Flags, fields->nFilterIndex};
   }
-  return qbp::FileDialogHookProc(dialog, message, wParam, lParam);
+  return qb::portable::FileDialogHookProc(dialog, message, wParam, lParam);
 }
 
 struct DialogLook {
-  std::string title, fileName, filter, folder;
+  std::string title, file_name, filter, folder;
 };
 
 TEST(SaveAsDialog, CancelGivesEmptyTextAfterTheDialogShowedItsSettings) {
   ScratchFolder folder;
-  qbp::SaveAsDialogRequest request(L"drivers", Wide(folder.path()));
+  qb::portable::SaveAsDialogRequest request(L"drivers", Wide(folder.path()));
   request.fields().lpfnHook = RecordingHook;
   g_seen = {};
   DialogLook look;
   std::wstring result = L"<not returned>";
   {
-    qbp_test::DialogDriver driver([&] {
+    qb::test::DialogDriver driver([&] {
       HWND dialog = WaitForDialog(kTitle);
       if (!dialog) return;
-      qbp_test::WaitUntil([&] { return qbp_test::SelectedFilter(dialog) != "<none>"; }, 5000);
-      look = {qbp_test::WindowText(dialog), qbp_test::WindowText(qbp_test::FileNameControl(dialog)),
-              qbp_test::SelectedFilter(dialog), qbp_test::CurrentFolder(dialog)};
+      qb::test::WaitUntil([&] { return qb::test::SelectedFilter(dialog) != "<none>"; }, 5000);
+      look = {qb::test::WindowText(dialog), qb::test::WindowText(qb::test::FileNameControl(dialog)),
+              qb::test::SelectedFilter(dialog), qb::test::CurrentFolder(dialog)};
       Press(dialog, IDCANCEL);
     });
     result = request.Run();
   }
   EXPECT_EQ(result, L"");
   EXPECT_EQ(look.title, kTitle);
-  EXPECT_EQ(look.fileName, "drivers");
+  EXPECT_EQ(look.file_name, "drivers");
   EXPECT_EQ(look.filter, "HTML (.html)");
   EXPECT_TRUE(SamePath(look.folder, folder.path())) << look.folder;
   EXPECT_EQ(g_seen.size, k64Bit ? 152u : 88u);
   EXPECT_EQ(g_seen.flags & 0x1088042Eu, 0x1088042Eu) << std::hex << g_seen.flags;
-  EXPECT_EQ(g_seen.filterIndex, 2u);
+  EXPECT_EQ(g_seen.filter_index, 2u);
 }
 
 // The short size (a library older than version 5) still shows the dialog; the other build's
@@ -131,12 +131,12 @@ TEST(SaveAsDialog, OnlyThisBuildsOwnSizesShowTheDialog) {
   for (const Case& c : {Case{full, true}, Case{shorter, true}, Case{otherFull, false},
                         Case{otherShorter, false}}) {
     ScratchFolder folder;
-    qbp::SaveAsDialogRequest request(L"drivers", Wide(folder.path()));
+    qb::portable::SaveAsDialogRequest request(L"drivers", Wide(folder.path()));
     request.fields().lStructSize = c.size;
     bool shown = false;
     DWORD error = 0;
     {
-      qbp_test::DialogDriver driver([&] {
+      qb::test::DialogDriver driver([&] {
         if (HWND dialog = WaitForDialog(kTitle, nullptr, 3000)) {
           shown = true;
           Press(dialog, IDCANCEL);
@@ -154,19 +154,19 @@ TEST(SaveAsDialog, OnlyThisBuildsOwnSizesShowTheDialog) {
 // `answer`; cancels the dialog when it is still open afterwards. The question's text, or "".
 std::wstring SaveProposedName(const std::string& folder, int answer, std::string& question) {
   std::wstring result = L"<not returned>";
-  qbp_test::DialogDriver driver([&] {
+  qb::test::DialogDriver driver([&] {
     HWND dialog = WaitForDialog(kTitle);
     if (!dialog) return;
     Press(dialog, IDOK);
     if (HWND box = WaitForDialog("*", dialog, 3000)) {
-      question = qbp_test::StaticTexts(box);
+      question = qb::test::StaticTexts(box);
       Press(box, answer);
-      if (answer == IDNO && qbp_test::WaitUntil([&] { return !::IsWindow(box); }, 5000) &&
+      if (answer == IDNO && qb::test::WaitUntil([&] { return !::IsWindow(box); }, 5000) &&
           ::IsWindowVisible(dialog))
         Press(dialog, IDCANCEL);
     }
   });
-  result = qbp::ShowSaveAsDialog(L"drivers", Wide(folder));
+  result = qb::portable::ShowSaveAsDialog(L"drivers", Wide(folder));
   return result;
 }
 
@@ -177,7 +177,7 @@ TEST(SaveAsDialog, AcceptingTheProposedNameGivesDriversWithTheFiltersExtension) 
   EXPECT_EQ(question, "") << "nothing to overwrite";
   EXPECT_TRUE(SamePath(FolderOf(path), folder.path())) << path;
   EXPECT_EQ(NameOf(path), "drivers.html") << path;
-  EXPECT_TRUE(qbp_test::Names(folder.path()).empty()) << "the dialog only names the file";
+  EXPECT_TRUE(qb::test::Names(folder.path()).empty()) << "the dialog only names the file";
 }
 
 TEST(SaveAsDialog, AnExistingFileIsOnlyChosenAfterTheUserAgreesToReplaceIt) {
@@ -187,7 +187,7 @@ TEST(SaveAsDialog, AnExistingFileIsOnlyChosenAfterTheUserAgreesToReplaceIt) {
   };
   for (const Case& c : {Case{IDNO, false}, Case{IDYES, true}}) {
     ScratchFolder folder;
-    qbp_test::WriteBytes(folder / "drivers.html", "old page");
+    qb::test::WriteBytes(folder / "drivers.html", "old page");
     std::string question;
     const std::string path = Narrow(SaveProposedName(folder.path(), c.answer, question));
     // Wine asks "File already exists." and "Do you want to replace it?" without the name.
@@ -196,7 +196,7 @@ TEST(SaveAsDialog, AnExistingFileIsOnlyChosenAfterTheUserAgreesToReplaceIt) {
       EXPECT_TRUE(SamePath(path, folder / "drivers.html")) << path;
     else
       EXPECT_EQ(path, "") << "declined, then cancelled";
-    EXPECT_EQ(qbp_test::ReadBytes(folder / "drivers.html"), "old page");
+    EXPECT_EQ(qb::test::ReadBytes(folder / "drivers.html"), "old page");
   }
 }
 
@@ -215,14 +215,14 @@ UINT_PTR CALLBACK IdleHook(HWND, UINT, WPARAM, LPARAM) { return 0; }
 
 TEST(SaveAsDialog, WithoutTheHooksWorkTheListIsNotInDetails) {
   ScratchFolder folder;
-  qbp::SaveAsDialogRequest request(L"drivers", Wide(folder.path()));
+  qb::portable::SaveAsDialogRequest request(L"drivers", Wide(folder.path()));
   request.fields().lpfnHook = IdleHook;
   bool listShown = false, details = true;
   {
-    qbp_test::DialogDriver driver([&] {
+    qb::test::DialogDriver driver([&] {
       HWND dialog = WaitForDialog(kTitle);
       if (!dialog) return;
-      listShown = qbp_test::WaitUntil([&] { return FileList(dialog) != nullptr; }, 5000);
+      listShown = qb::test::WaitUntil([&] { return FileList(dialog) != nullptr; }, 5000);
       ::Sleep(500);  // time enough for a switch, were there one
       details = InDetailsView(dialog);
       Press(dialog, IDCANCEL);
@@ -239,22 +239,22 @@ TEST(SaveAsDialog, EveryFolderTheDialogShowsIsListedInDetails) {
   bool detailsAtStart = false, listAfterSwitch = false, detailsAfterChange = false;
   std::string folderAfterChange;
   {
-    qbp_test::DialogDriver driver([&] {
+    qb::test::DialogDriver driver([&] {
       HWND dialog = WaitForDialog(kTitle);
       if (!dialog) return;
-      detailsAtStart = qbp_test::WaitUntil([&] { return InDetailsView(dialog); }, 5000);
+      detailsAtStart = qb::test::WaitUntil([&] { return InDetailsView(dialog); }, 5000);
       // Back to the plain list by hand, then into another folder: the hook switches again.
       ::SendMessageA(::FindWindowExA(dialog, nullptr, "SHELLDLL_DefView", nullptr), WM_COMMAND,
                      0x702B, 0);
       listAfterSwitch = !InDetailsView(dialog);
-      ::SetWindowTextA(qbp_test::FileNameControl(dialog), "sub");
+      ::SetWindowTextA(qb::test::FileNameControl(dialog), "sub");
       Press(dialog, IDOK);
-      qbp_test::WaitUntil([&] { return NameOf(qbp_test::CurrentFolder(dialog)) == "sub"; }, 5000);
-      folderAfterChange = qbp_test::CurrentFolder(dialog);
-      detailsAfterChange = qbp_test::WaitUntil([&] { return InDetailsView(dialog); }, 5000);
+      qb::test::WaitUntil([&] { return NameOf(qb::test::CurrentFolder(dialog)) == "sub"; }, 5000);
+      folderAfterChange = qb::test::CurrentFolder(dialog);
+      detailsAfterChange = qb::test::WaitUntil([&] { return InDetailsView(dialog); }, 5000);
       Press(dialog, IDCANCEL);
     });
-    EXPECT_EQ(qbp::ShowSaveAsDialog(L"drivers", Wide(folder.path())), L"");
+    EXPECT_EQ(qb::portable::ShowSaveAsDialog(L"drivers", Wide(folder.path())), L"");
   }
   EXPECT_TRUE(detailsAtStart);
   EXPECT_TRUE(listAfterSwitch);

@@ -6,8 +6,8 @@
 
 namespace {
 
-using qb_test::ForeignWindow;
-using qb_test::MakeWindow;
+using qb::test::ForeignWindow;
+using qb::test::MakeWindow;
 
 void PumpPending() {
   MSG msg{};
@@ -46,7 +46,7 @@ TEST_F(ScanEndTest, ActivationComesBackToTheMainWindowNotToAnotherProgramBehindI
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   ASSERT_EQ(::GetForegroundWindow(), wait_);
 
-  qb::EndScanHold(main_, wait_);
+  qb::main::EndScanHold(main_, wait_);
   PumpPending();
   EXPECT_TRUE(::IsWindowEnabled(main_));
   EXPECT_FALSE(::IsWindowVisible(wait_));
@@ -61,7 +61,7 @@ TEST_F(ScanEndTest, AnotherProgramThatTookTheForegroundKeepsIt) {
   PumpPending();
   ASSERT_EQ(::GetForegroundWindow(), browser.handle());
 
-  qb::EndScanHold(main_, wait_);
+  qb::main::EndScanHold(main_, wait_);
   PumpPending();
   EXPECT_EQ(::GetForegroundWindow(), browser.handle());
   EXPECT_TRUE(::IsWindowEnabled(main_));

@@ -108,7 +108,7 @@ class FormLayout : public ::testing::Test {
 // 50010080 with WS_TABSTOP | ES_AUTOHSCROLL, 500100a0 with ES_PASSWORD too; 50010000 a
 // WS_TABSTOP push button; 00000200 WS_EX_CLIENTEDGE.
 TEST_F(FormLayout, MainAccountDialog) {
-  qb::TfrmAccount form(::GetModuleHandleA(nullptr), owner_);
+  qb::main::TfrmAccount form(::GetModuleHandleA(nullptr), owner_);
   EXPECT_EQ(::GetWindow(form.Handle(), GW_OWNER), owner_);
   EXPECT_FALSE(::IsWindowVisible(form.Handle()));
   EXPECT_EQ(DescribeWindow(form.Handle()),
@@ -123,7 +123,7 @@ TEST_F(FormLayout, MainAccountDialog) {
 }
 
 TEST_F(FormLayout, MainWaitWindow) {
-  qb::TfrmWaiting form(::GetModuleHandleA(nullptr), owner_);
+  qb::main::TfrmWaiting form(::GetModuleHandleA(nullptr), owner_);
   EXPECT_EQ(::GetWindow(form.Handle(), GW_OWNER), owner_);
   EXPECT_EQ(DescribeWindow(form.Handle()),
             "TfrmWaiting\tPlease wait\t84c00000\t00000109\t412x99\t406x74\tbrush 16\tarrow");
@@ -132,7 +132,7 @@ TEST_F(FormLayout, MainWaitWindow) {
 }
 
 TEST_F(FormLayout, PortableAccountWindow) {
-  qbp::frmAccount form(::GetModuleHandleA(nullptr), owner_, [] {}, [] {});
+  qb::portable::frmAccount form(::GetModuleHandleA(nullptr), owner_, [] {}, [] {});
   EXPECT_EQ(::GetWindow(form.Handle(), GW_OWNER), owner_);
   EXPECT_EQ(DescribeWindow(form.Handle()),
             "frmAccount\tAccount Information\t06c80000\t00000100\t288x152\t282x127\tbrush 16\tarrow");

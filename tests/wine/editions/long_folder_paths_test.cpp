@@ -32,7 +32,7 @@ class LongVariableFolder {
   ~LongVariableFolder() {
     ::SetEnvironmentVariableA(variable_, old_.c_str());
     const std::string app = path_ + "\\quillborne";
-    for (const std::string& name : qbp_test::Names(app)) ::DeleteFileA((app + "\\" + name).c_str());
+    for (const std::string& name : qb::test::Names(app)) ::DeleteFileA((app + "\\" + name).c_str());
     ::RemoveDirectoryA(app.c_str());
     ::RemoveDirectoryA(path_.c_str());
   }
@@ -42,7 +42,7 @@ class LongVariableFolder {
  private:
   const char* variable_;
   std::string old_;
-  qbp_test::ScratchFolder scratch_;
+  qb::test::ScratchFolder scratch_;
   std::string path_;
   bool created_ = false;
 };
@@ -51,7 +51,7 @@ class LongVariableFolder {
 const std::size_t kFileLengths[] = {240, 258, 259, 260};
 
 bool PlainCreateWorks(std::size_t length) {
-  qbp_test::ScratchFolder scratch;
+  qb::test::ScratchFolder scratch;
   const std::string path = scratch.path() + "\\" + std::string(length - scratch.path().size() - 1, 'p');
   HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
@@ -68,24 +68,24 @@ TEST(LongFolderPaths, BothEditionsWriteTheirPageWhole) {
       // main: "<TEMP>\quillborne\" + "\driver.html"
       LongVariableFolder temp("TEMP", length - 24);
       ASSERT_TRUE(temp.created());
-      const std::string page = qb::GetTempFolder() + "\\driver.html";
+      const std::string page = qb::main::GetTempFolder() + "\\driver.html";
       ASSERT_EQ(page.size(), length);
-      qb::SaveTextFile(page, "main page");
-      qb::SaveTextFile(page, "main page, again");
-      EXPECT_EQ(qbp_test::ReadBytes(page), "main page, again");
-      EXPECT_EQ(qbp_test::Names(temp.path() + "\\quillborne"),
+      qb::main::SaveTextFile(page, "main page");
+      qb::main::SaveTextFile(page, "main page, again");
+      EXPECT_EQ(qb::test::ReadBytes(page), "main page, again");
+      EXPECT_EQ(qb::test::Names(temp.path() + "\\quillborne"),
                 std::vector<std::string>{"driver.html"});
     }
     {
       // portable: "<TEMP>\quillborne\" + "driver.html"
       LongVariableFolder temp("TEMP", length - 23);
       ASSERT_TRUE(temp.created());
-      const std::wstring page = qbp::GetOutputFolder() + L"driver.html";
+      const std::wstring page = qb::portable::GetOutputFolder() + L"driver.html";
       ASSERT_EQ(page.size(), length);
-      qbp::WriteTextFile(page, L"portable page", false);
-      qbp::WriteTextFile(page, L"portable page, again", false);
-      EXPECT_EQ(qbp_test::ReadBytes(qb::win::ToAnsi(page)), "portable page, again\r\n");
-      EXPECT_EQ(qbp_test::Names(temp.path() + "\\quillborne"),
+      qb::portable::WriteTextFile(page, L"portable page", false);
+      qb::portable::WriteTextFile(page, L"portable page, again", false);
+      EXPECT_EQ(qb::test::ReadBytes(qb::win::ToAnsi(page)), "portable page, again\r\n");
+      EXPECT_EQ(qb::test::Names(temp.path() + "\\quillborne"),
                 std::vector<std::string>{"driver.html"});
     }
   }
@@ -102,18 +102,18 @@ TEST(LongFolderPaths, BothEditionsKeepTheAccountInALongAppData) {
       // main: "<APPDATA>\quillborne\" + "\info.txt"
       LongVariableFolder appData("APPDATA", length - 21);
       ASSERT_TRUE(appData.created());
-      qb::WriteSetting("email", "main@example.com");
-      EXPECT_EQ(qb::ReadSetting("email"), "main@example.com");
-      EXPECT_EQ(qbp_test::Names(appData.path() + "\\quillborne"),
+      qb::main::WriteSetting("email", "main@example.com");
+      EXPECT_EQ(qb::main::ReadSetting("email"), "main@example.com");
+      EXPECT_EQ(qb::test::Names(appData.path() + "\\quillborne"),
                 std::vector<std::string>{"info.txt"});
     }
     {
       // portable: "<APPDATA>\quillborne\" + "info.txt"
       LongVariableFolder appData("APPDATA", length - 20);
       ASSERT_TRUE(appData.created());
-      qbp::WriteSetting(L"email", L"portable@example.com");
-      EXPECT_EQ(qbp::ReadSetting(L"email"), L"portable@example.com");
-      EXPECT_EQ(qbp_test::Names(appData.path() + "\\quillborne"),
+      qb::portable::WriteSetting(L"email", L"portable@example.com");
+      EXPECT_EQ(qb::portable::ReadSetting(L"email"), L"portable@example.com");
+      EXPECT_EQ(qb::test::Names(appData.path() + "\\quillborne"),
                 std::vector<std::string>{"info.txt"});
     }
   }

@@ -17,32 +17,32 @@ class SharedSettings : public ::testing::Test {
   void SetUp() override {
     char temp[MAX_PATH] = {};
     ASSERT_GT(::GetTempPathA(MAX_PATH, temp), 0u);
-    appData_ = std::string(temp) + "qb-editions-" + std::to_string(::GetCurrentProcessId());
-    ASSERT_TRUE(::CreateDirectoryA(appData_.c_str(), nullptr));
-    ::SetEnvironmentVariableA("APPDATA", appData_.c_str());
+    app_data_ = std::string(temp) + "qb-editions-" + std::to_string(::GetCurrentProcessId());
+    ASSERT_TRUE(::CreateDirectoryA(app_data_.c_str(), nullptr));
+    ::SetEnvironmentVariableA("APPDATA", app_data_.c_str());
   }
   void TearDown() override {
-    const std::string folder = appData_ + "\\quillborne";
+    const std::string folder = app_data_ + "\\quillborne";
     ::DeleteFileA((folder + "\\info.txt").c_str());
     ::RemoveDirectoryA(folder.c_str());
-    ::RemoveDirectoryA(appData_.c_str());
+    ::RemoveDirectoryA(app_data_.c_str());
   }
-  std::string appData_;
+  std::string app_data_;
 };
 
 TEST_F(SharedSettings, MainReadsThePortableAccount) {
   std::wstring password = L"secret";
-  qbp::SaveAccountInfo(L"portable@example.com", password);
-  EXPECT_EQ(qb::ReadSetting("email"), "portable@example.com");
+  qb::portable::SaveAccountInfo(L"portable@example.com", password);
+  EXPECT_EQ(qb::main::ReadSetting("email"), "portable@example.com");
   // The portable edition stores the digest; the main edition sends what is stored.
-  EXPECT_EQ(qb::ReadSetting("password"), "5EBE2294ECD0E0F08EAB7690D2A6EE69");
+  EXPECT_EQ(qb::main::ReadSetting("password"), "5EBE2294ECD0E0F08EAB7690D2A6EE69");
 }
 
 TEST_F(SharedSettings, PortableReadsTheMainAccount) {
-  qb::WriteSetting("email", "main@example.com");
-  qb::WriteSetting("password", "typed in clear");
+  qb::main::WriteSetting("email", "main@example.com");
+  qb::main::WriteSetting("password", "typed in clear");
   std::wstring email, password;
-  qbp::LoadAccountInfo(email, password);
+  qb::portable::LoadAccountInfo(email, password);
   EXPECT_EQ(email, L"main@example.com");
   EXPECT_EQ(password, L"typed in clear");
 }

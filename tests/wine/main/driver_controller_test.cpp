@@ -12,8 +12,8 @@
 
 namespace {
 
-using qb::DriverController;
-using qb::TDriverRecord;
+using qb::main::DriverController;
+using qb::main::TDriverRecord;
 using qb::test::kSystemClassKey;
 using qb::test::TestDevice;
 
@@ -45,9 +45,9 @@ TDriverRecord RecordOr(const TDriverRecord* record) { return record ? *record : 
 TEST_F(DriverControllerTest, NameIsFriendlyNameElseDescriptionElseUnknown) {
   struct Case {
     const char* device;
-    const char* friendlyName;
+    const char* friendly_name;
     const char* description;
-    const char* expectedName;
+    const char* expected_name;
   } cases[] = {
       {"both", "Friendly Thing", "Described Thing", "Friendly Thing"},
       {"description", "", "Described Thing", "Described Thing"},
@@ -56,27 +56,27 @@ TEST_F(DriverControllerTest, NameIsFriendlyNameElseDescriptionElseUnknown) {
   std::vector<std::string> ids;
   for (const Case& c : cases) {
     TestDevice device;
-    device.friendlyName = c.friendlyName;
+    device.friendly_name = c.friendly_name;
     device.description = c.description;
-    device.hardwareIds = {std::string("QBTEST\\NAME_") + c.device};
+    device.hardware_ids = {std::string("QBTEST\\NAME_") + c.device};
     ids.push_back(Add(device, c.device));
   }
   const std::vector<TDriverRecord> drivers = Enumerate();
   for (std::size_t i = 0; i < ids.size(); ++i) {
     const TDriverRecord* record = Find(drivers, ids[i]);
     ASSERT_NE(record, nullptr) << ids[i];
-    EXPECT_EQ(record->Name, cases[i].expectedName) << ids[i];
+    EXPECT_EQ(record->Name, cases[i].expected_name) << ids[i];
   }
 }
 
 TEST_F(DriverControllerTest, DeviceWithoutHardwareIdsIsNotListed) {
   TestDevice without;
-  without.friendlyName = "No Hardware Ids";
-  without.compatibleIds = {"QBTEST\\GENERIC"};
-  without.driverKey = NewDriverKey("nohwid");
-  CreateDriverKey("CurrentControlSet", without.driverKey);
+  without.friendly_name = "No Hardware Ids";
+  without.compatible_ids = {"QBTEST\\GENERIC"};
+  without.driver_key = NewDriverKey("nohwid");
+  CreateDriverKey("CurrentControlSet", without.driver_key);
   TestDevice with = without;
-  with.hardwareIds = {"QBTEST\\WITH"};
+  with.hardware_ids = {"QBTEST\\WITH"};
 
   const std::string withoutId = Add(without, "without");
   const std::string withId = Add(with, "with");
@@ -89,12 +89,12 @@ TEST_F(DriverControllerTest, DeviceWithoutHardwareIdsIsNotListed) {
 
 TEST_F(DriverControllerTest, IdentifierListsAreJoinedInOrder) {
   TestDevice device;
-  device.friendlyName = "Three Ids";
-  device.hardwareIds = {"QBTEST\\VEN_1&DEV_2&REV_3", "QBTEST\\VEN_1&DEV_2", "QBTEST\\VEN_1"};
-  device.compatibleIds = {"QBTEST\\CC_0301", "QBTEST\\CC_03"};
+  device.friendly_name = "Three Ids";
+  device.hardware_ids = {"QBTEST\\VEN_1&DEV_2&REV_3", "QBTEST\\VEN_1&DEV_2", "QBTEST\\VEN_1"};
+  device.compatible_ids = {"QBTEST\\CC_0301", "QBTEST\\CC_03"};
   TestDevice single;
-  single.friendlyName = "One Id";
-  single.hardwareIds = {"QBTEST\\SINGLE"};
+  single.friendly_name = "One Id";
+  single.hardware_ids = {"QBTEST\\SINGLE"};
 
   const std::string id = Add(device, "three");
   const std::string singleId = Add(single, "single");
@@ -109,11 +109,11 @@ TEST_F(DriverControllerTest, IdentifierListsAreJoinedInOrder) {
 
 TEST_F(DriverControllerTest, ReadsTheDeviceAndItsDriverValues) {
   TestDevice device;
-  device.friendlyName = "Driven Device";
-  device.hardwareIds = {"QBTEST\\DRIVEN", "QBTEST\\DRIVEN_ALT"};
-  device.driverKey = NewDriverKey("driven");
+  device.friendly_name = "Driven Device";
+  device.hardware_ids = {"QBTEST\\DRIVEN", "QBTEST\\DRIVEN_ALT"};
+  device.driver_key = NewDriverKey("driven");
   {
-    qb::win::RegKey key = CreateDriverKey("CurrentControlSet", device.driverKey);
+    qb::win::RegKey key = CreateDriverKey("CurrentControlSet", device.driver_key);
     qb::test::SetStringValue(key.get(), "DriverVersion", "10.0.1.7");
     qb::test::SetStringValue(key.get(), "DriverDate", "3-9-2021");
     qb::test::SetStringValue(key.get(), "ProviderName", "Provider, Inc.");
@@ -125,8 +125,8 @@ TEST_F(DriverControllerTest, ReadsTheDeviceAndItsDriverValues) {
 
   EXPECT_EQ(record.DeviceInstanceID.size(), id.size());
   EXPECT_EQ(record.Name, "Driven Device");
-  EXPECT_EQ(record.DriverKey, device.driverKey);
-  EXPECT_EQ(record.Driver, device.driverKey);
+  EXPECT_EQ(record.DriverKey, device.driver_key);
+  EXPECT_EQ(record.Driver, device.driver_key);
   EXPECT_EQ(record.DriverVersion, "10.0.1.7");
   EXPECT_EQ(record.DriverDate, "3-9-2021");
   EXPECT_EQ(record.ProviderName, "Provider, Inc.");
@@ -138,8 +138,8 @@ TEST_F(DriverControllerTest, ReadsTheDeviceAndItsDriverValues) {
 
 TEST_F(DriverControllerTest, DeviceWithoutDriverKeyHasEmptyDriverValues) {
   TestDevice device;
-  device.friendlyName = "Driverless";
-  device.hardwareIds = {"QBTEST\\DRIVERLESS"};
+  device.friendly_name = "Driverless";
+  device.hardware_ids = {"QBTEST\\DRIVERLESS"};
   const std::string id = Add(device, "driverless");
   const TDriverRecord* record = Find(Enumerate(), id);
   ASSERT_NE(record, nullptr);
@@ -154,16 +154,16 @@ TEST_F(DriverControllerTest, DeviceWithoutDriverKeyHasEmptyDriverValues) {
 
 TEST_F(DriverControllerTest, DriverValuesComeFromControlSet002WhenCurrentLacksTheKey) {
   TestDevice device;
-  device.friendlyName = "Fallback";
-  device.hardwareIds = {"QBTEST\\FALLBACK"};
-  device.driverKey = NewDriverKey("fallback");
+  device.friendly_name = "Fallback";
+  device.hardware_ids = {"QBTEST\\FALLBACK"};
+  device.driver_key = NewDriverKey("fallback");
   {
-    qb::win::RegKey key = CreateSecondSetDriverKey(device.driverKey);
+    qb::win::RegKey key = CreateSecondSetDriverKey(device.driver_key);
     qb::test::SetStringValue(key.get(), "DriverVersion", "2.0.0.2");
     qb::test::SetStringValue(key.get(), "ProviderName", "Second Set");
     qb::test::SetStringValue(key.get(), "MatchingDeviceID", "QBTEST\\FALLBACK");
   }
-  if (CurrentSetIsTheSecondSet(device.driverKey))
+  if (CurrentSetIsTheSecondSet(device.driver_key))
     GTEST_SKIP() << "CurrentControlSet is ControlSet002 here";
   const std::string id = Add(device, "fallback");
   const TDriverRecord record = RecordOr(Find(Enumerate(), id));
@@ -175,11 +175,11 @@ TEST_F(DriverControllerTest, DriverValuesComeFromControlSet002WhenCurrentLacksTh
 
 TEST_F(DriverControllerTest, ValueOfAnotherTypeGivesEmptyFieldAndTheScanGoesOn) {
   TestDevice device;
-  device.friendlyName = "Odd Values";
-  device.hardwareIds = {"QBTEST\\ODD"};
-  device.driverKey = NewDriverKey("odd");
+  device.friendly_name = "Odd Values";
+  device.hardware_ids = {"QBTEST\\ODD"};
+  device.driver_key = NewDriverKey("odd");
   {
-    qb::win::RegKey key = CreateDriverKey("CurrentControlSet", device.driverKey);
+    qb::win::RegKey key = CreateDriverKey("CurrentControlSet", device.driver_key);
     qb::test::SetDwordValue(key.get(), "DriverVersion", 0x01020304);
     const char multi[] = "a.inf\0b.inf\0";
     ASSERT_EQ(::RegSetValueExA(key.get(), "InfPath", 0, REG_MULTI_SZ,
@@ -198,8 +198,8 @@ TEST_F(DriverControllerTest, ValueOfAnotherTypeGivesEmptyFieldAndTheScanGoesOn) 
               ERROR_SUCCESS);
   }
   TestDevice next;
-  next.friendlyName = "After Odd Values";
-  next.hardwareIds = {"QBTEST\\AFTER_ODD"};
+  next.friendly_name = "After Odd Values";
+  next.hardware_ids = {"QBTEST\\AFTER_ODD"};
 
   const std::string id = Add(device, "odd");
   const std::string nextId = Add(next, "after");
@@ -217,11 +217,11 @@ TEST_F(DriverControllerTest, ValueOfAnotherTypeGivesEmptyFieldAndTheScanGoesOn) 
 
 TEST_F(DriverControllerTest, ClassGuidTextThatIsNoGuidGivesZeroBytesAndTheScanGoesOn) {
   TestDevice device;
-  device.friendlyName = "Bad Class";
-  device.hardwareIds = {"QBTEST\\BADCLASS"};
+  device.friendly_name = "Bad Class";
+  device.hardware_ids = {"QBTEST\\BADCLASS"};
   TestDevice next;
-  next.friendlyName = "After Bad Class";
-  next.hardwareIds = {"QBTEST\\AFTER_BADCLASS"};
+  next.friendly_name = "After Bad Class";
+  next.hardware_ids = {"QBTEST\\AFTER_BADCLASS"};
   const std::string id = Add(device, "badclass");
   const std::string nextId = Add(next, "after");
 
@@ -244,10 +244,10 @@ TEST_F(DriverControllerTest, ClassGuidTextThatIsNoGuidGivesZeroBytesAndTheScanGo
 
 TEST_F(DriverControllerTest, EveryEnumerationGivesAFreshListOfTheSetOpenedAtCreation) {
   TestDevice early;
-  early.friendlyName = "Early";
-  early.hardwareIds = {"QBTEST\\EARLY"};
+  early.friendly_name = "Early";
+  early.hardware_ids = {"QBTEST\\EARLY"};
   TestDevice gone = early;
-  gone.hardwareIds = {"QBTEST\\GONE"};
+  gone.hardware_ids = {"QBTEST\\GONE"};
   const std::string earlyId = Add(early, "early");
   const std::string goneId = Add(gone, "gone");
 
@@ -267,7 +267,7 @@ TEST_F(DriverControllerTest, EveryEnumerationGivesAFreshListOfTheSetOpenedAtCrea
   EXPECT_NE(Find(controller.Drivers(), earlyId), nullptr);
 
   TestDevice late = early;
-  late.hardwareIds = {"QBTEST\\LATE"};
+  late.hardware_ids = {"QBTEST\\LATE"};
   const std::string lateId = Add(late, "late");
   Remove(goneId);
   controller.EnumerateDrivers();
@@ -280,8 +280,8 @@ TEST(DeviceApi, IsBoundFromTheSystemFolderAndSharedWhileHeld) {
   char folder[MAX_PATH + 1] = {};
   ASSERT_NE(::GetSystemDirectoryA(folder, MAX_PATH), 0u);
 
-  std::shared_ptr<const qb::win::DeviceApi> first = qb::win::AcquireDeviceApi();
-  std::shared_ptr<const qb::win::DeviceApi> second = qb::win::AcquireDeviceApi();
+  std::shared_ptr<const qb::main::DeviceApi> first = qb::main::AcquireDeviceApi();
+  std::shared_ptr<const qb::main::DeviceApi> second = qb::main::AcquireDeviceApi();
   EXPECT_EQ(first, second);
   const void* functions[] = {
       reinterpret_cast<const void*>(first->GetClassDevs),

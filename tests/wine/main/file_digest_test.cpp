@@ -59,14 +59,15 @@ TEST_F(FileDigest, DigestsOfFilesOnDisk) {
       // Three read chunks; digest from coreutils' md5sum of the same 3,000,000 bytes.
       {"many.bin", std::string(3000000, 'a'), "99DDC9A3A46EA62C95652BDF937A1FB8"},
   };
-  for (const auto& c : cases) EXPECT_EQ(qb::GetFileMD5(Write(c.name, c.bytes)), c.digest) << c.name;
+  for (const auto& c : cases)
+    EXPECT_EQ(qb::main::GetFileMD5(Write(c.name, c.bytes)), c.digest) << c.name;
 }
 
 TEST_F(FileDigest, NoFileGivesEmptyDigest) {
-  EXPECT_EQ(qb::GetFileMD5(dir_ + "\\missing.inf"), "");
-  EXPECT_EQ(qb::GetFileMD5(dir_ + "\\"), "");  // a folder, as for an empty setup file name
-  EXPECT_EQ(qb::GetFileMD5(dir_), "");
-  EXPECT_EQ(qb::GetFileMD5(""), "");
+  EXPECT_EQ(qb::main::GetFileMD5(dir_ + "\\missing.inf"), "");
+  EXPECT_EQ(qb::main::GetFileMD5(dir_ + "\\"), "");  // a folder, as for an empty setup file name
+  EXPECT_EQ(qb::main::GetFileMD5(dir_), "");
+  EXPECT_EQ(qb::main::GetFileMD5(""), "");
 }
 
 // Another handle on the file: readers are shared with, writers are not. A file we may not
@@ -89,20 +90,20 @@ TEST_F(FileDigest, FileHeldOpenElsewhere) {
         CreateFileA(path.c_str(), c.access, c.share, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(other.valid()) << c.what;
     std::string digest = "unset";
-    EXPECT_NO_THROW(digest = qb::GetFileMD5(path)) << c.what;
+    EXPECT_NO_THROW(digest = qb::main::GetFileMD5(path)) << c.what;
     EXPECT_EQ(digest, c.digest) << c.what;
   }
-  EXPECT_EQ(qb::GetFileMD5(path), "900150983CD24FB0D6963F7D28E17F72");
+  EXPECT_EQ(qb::main::GetFileMD5(path), "900150983CD24FB0D6963F7D28E17F72");
 }
 
 TEST_F(FileDigest, SizesOfFilesAndPatterns) {
   Write("three.txt", "abc");
   Write("empty.bin", "");
-  EXPECT_EQ(qb::GetFileSizeByName(dir_ + "\\three.txt"), 3);
-  EXPECT_EQ(qb::GetFileSizeByName(dir_ + "\\empty.bin"), 0);
-  EXPECT_EQ(qb::GetFileSizeByName(dir_ + "\\*.txt"), 3);
-  EXPECT_EQ(qb::GetFileSizeByName(dir_ + "\\missing.exe"), -1);
-  EXPECT_EQ(qb::GetFileSizeByName(""), -1);
+  EXPECT_EQ(qb::main::GetFileSizeByName(dir_ + "\\three.txt"), 3);
+  EXPECT_EQ(qb::main::GetFileSizeByName(dir_ + "\\empty.bin"), 0);
+  EXPECT_EQ(qb::main::GetFileSizeByName(dir_ + "\\*.txt"), 3);
+  EXPECT_EQ(qb::main::GetFileSizeByName(dir_ + "\\missing.exe"), -1);
+  EXPECT_EQ(qb::main::GetFileSizeByName(""), -1);
 }
 
 // A sparse file of 5 GiB + 7 bytes: high and low halves of the size both count.
@@ -119,7 +120,7 @@ TEST_F(FileDigest, SizeBeyondFourGiB) {
     if (!SetFilePointerEx(file.get(), end, nullptr, FILE_BEGIN) || !SetEndOfFile(file.get()))
       GTEST_SKIP() << "this file system cannot hold a 5 GiB file (error " << GetLastError() << ")";
   }
-  EXPECT_EQ(qb::GetFileSizeByName(path), 5LL * 1024 * 1024 * 1024 + 7);
+  EXPECT_EQ(qb::main::GetFileSizeByName(path), 5LL * 1024 * 1024 * 1024 + 7);
 }
 
 }  // namespace

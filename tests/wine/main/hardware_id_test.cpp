@@ -100,7 +100,7 @@ TEST(HardwareId, MacIsTheFirstNonZeroNetBiosAdapterOfThisMachine) {
   std::cout << "NetBIOS=" << expected << "\nIP helper:";
   for (const std::string& mac : adapters) std::cout << " " << mac;
   std::cout << "\n";
-  EXPECT_EQ(qb::GetMACAddress(), expected);
+  EXPECT_EQ(qb::main::GetMACAddress(), expected);
   // A real address belongs to one of the machine's network adapters.
   if (!expected.empty() && expected != "00-00-00-00-00-00") {
     EXPECT_EQ(adapters.count(expected), 1u) << expected << " is no adapter of this machine";
@@ -110,12 +110,12 @@ TEST(HardwareId, MacIsTheFirstNonZeroNetBiosAdapterOfThisMachine) {
 TEST(HardwareId, VolumeSerialIsTheUnsignedSerialOfDriveC) {
   const std::string expected = SerialThroughHandle();
   ASSERT_NE(expected, "00") << "C:\\ cannot be queried here";
-  EXPECT_EQ(qb::GetVolumeSerial(), expected);
+  EXPECT_EQ(qb::main::GetVolumeSerial(), expected);
 }
 
 TEST(HardwareId, IsTheMacOrElseTheVolumeSerial) {
   const std::string mac = NetBiosMac();
-  EXPECT_EQ(qb::GetHardwareId(), mac.empty() ? SerialThroughHandle() : mac);
+  EXPECT_EQ(qb::main::GetHardwareId(), mac.empty() ? SerialThroughHandle() : mac);
 }
 
 }  // namespace

@@ -52,8 +52,8 @@ std::string Describe(const WmiAnswer& answer) {
 }
 
 TEST_F(PCInfo, GathersTheFactsOfThisComputer) {
-  const qb::PCInfoController controller;
-  const qb::ComputerFacts& facts = controller.Facts();
+  const qb::main::PCInfoController controller;
+  const qb::main::ComputerFacts& facts = controller.Facts();
   char computer[MAX_COMPUTERNAME_LENGTH + 1] = {};
   DWORD size = sizeof computer;
   ASSERT_TRUE(::GetComputerNameA(computer, &size));
@@ -62,24 +62,26 @@ TEST_F(PCInfo, GathersTheFactsOfThisComputer) {
 
   // Each fact starts empty and takes the value of its source.
   const struct {
-    std::string qb::ComputerFacts::*fact;
-    const char* className;
+    std::string qb::main::ComputerFacts::*fact;
+    const char* class_name;
     const char* property;
   } sources[] = {
-      {&qb::ComputerFacts::ComputerName, "Win32_ComputerSystem", "Name"},
-      {&qb::ComputerFacts::OperatingSystem, "Win32_OperatingSystem", "Caption"},
-      {&qb::ComputerFacts::Manufacturer, "Win32_ComputerSystem", "Manufacturer"},
-      {&qb::ComputerFacts::Bios, "Win32_BIOS", "SMBIOSBIOSVersion"},
-      {&qb::ComputerFacts::OSVersion, "Win32_OperatingSystem", "Version"},
-      {&qb::ComputerFacts::MaxProcessMemorySize, "Win32_OperatingSystem", "MaxProcessMemorySize"},
-      {&qb::ComputerFacts::IdentifyingNumber, "Win32_ComputerSystemProduct", "IdentifyingNumber"},
-      {&qb::ComputerFacts::CSProductVersion, "Win32_ComputerSystemProduct", "Version"},
+      {&qb::main::ComputerFacts::ComputerName, "Win32_ComputerSystem", "Name"},
+      {&qb::main::ComputerFacts::OperatingSystem, "Win32_OperatingSystem", "Caption"},
+      {&qb::main::ComputerFacts::Manufacturer, "Win32_ComputerSystem", "Manufacturer"},
+      {&qb::main::ComputerFacts::Bios, "Win32_BIOS", "SMBIOSBIOSVersion"},
+      {&qb::main::ComputerFacts::OSVersion, "Win32_OperatingSystem", "Version"},
+      {&qb::main::ComputerFacts::MaxProcessMemorySize, "Win32_OperatingSystem",
+       "MaxProcessMemorySize"},
+      {&qb::main::ComputerFacts::IdentifyingNumber, "Win32_ComputerSystemProduct",
+       "IdentifyingNumber"},
+      {&qb::main::ComputerFacts::CSProductVersion, "Win32_ComputerSystemProduct", "Version"},
   };
   for (const auto& source : sources) {
     const WmiAnswer answer =
-        ReadWmi(L"root\\cimv2", Wide(source.className).c_str(), Wide(source.property).c_str());
+        ReadWmi(L"root\\cimv2", Wide(source.class_name).c_str(), Wide(source.property).c_str());
     EXPECT_EQ(facts.*source.fact, ExpectedResult(answer, "", false))
-        << source.className << "." << source.property << ": " << Describe(answer);
+        << source.class_name << "." << source.property << ": " << Describe(answer);
   }
   // The computer and its system are always there: the comparisons above are not all empty.
   EXPECT_FALSE(ReadWmi(L"root\\cimv2", L"Win32_OperatingSystem", L"Caption").values.empty());
@@ -94,7 +96,7 @@ TEST_F(PCInfo, GathersTheFactsOfThisComputer) {
 }
 
 TEST_F(PCInfo, IsWow64OnlyForA32BitProcessOn64BitWindows) {
-  EXPECT_EQ(qb::IsWow64(), !kProcess64Bit && WindowsIs64Bit());
+  EXPECT_EQ(qb::main::IsWow64(), !kProcess64Bit && WindowsIs64Bit());
 }
 
 int __stdcall FailingIsWow64(void*, int*) { return FALSE; }
@@ -105,14 +107,14 @@ int __stdcall EmulatedIsWow64(void*, int* wow64) {
 int __stdcall SilentIsWow64(void*, int*) { return TRUE; }
 
 TEST(IsWow64Using, AnswersFromTheFunctionOrFalseWithoutIt) {
-  EXPECT_FALSE(qb::IsWow64Using(nullptr));
-  EXPECT_TRUE(qb::IsWow64Using(EmulatedIsWow64));
-  EXPECT_FALSE(qb::IsWow64Using(SilentIsWow64));  // the flag is preset, never read unset
+  EXPECT_FALSE(qb::main::IsWow64Using(nullptr));
+  EXPECT_TRUE(qb::main::IsWow64Using(EmulatedIsWow64));
+  EXPECT_FALSE(qb::main::IsWow64Using(SilentIsWow64));  // the flag is preset, never read unset
 }
 
 TEST(IsWow64Using, FailingQueryRaisesInvalidHandle) {
   try {
-    qb::IsWow64Using(FailingIsWow64);
+    qb::main::IsWow64Using(FailingIsWow64);
     FAIL() << "no error raised";
   } catch (const std::runtime_error& error) {
     EXPECT_STREQ(error.what(), "Invalid handle");
@@ -124,7 +126,7 @@ TEST_F(PCInfo, LastInstanceWins) {
   ASSERT_FALSE(drives.failed);
   if (drives.values.size() < 2) GTEST_SKIP() << "fewer than two logical disks";
   std::string result = "previous";
-  qb::GetCIMV2Value("", "Win32_LogicalDisk", "DeviceID", result);
+  qb::main::GetCIMV2Value("", "Win32_LogicalDisk", "DeviceID", result);
   EXPECT_EQ(result, drives.values.back().value_or("")) << Describe(drives);
 }
 
@@ -133,8 +135,8 @@ TEST_F(PCInfo, LastInstanceWins) {
 // has no MS_SystemInformation instances and lacks some properties of the others).
 TEST_F(PCInfo, ResultFollowsWhatWmiHolds) {
   const struct {
-    bool rootWmi;
-    const char* className;
+    bool root_wmi;
+    const char* class_name;
     const char* property;
   } queries[] = {
       {false, "Win32_ComputerSystem", "NoSuchProperty"},
@@ -153,16 +155,16 @@ TEST_F(PCInfo, ResultFollowsWhatWmiHolds) {
   };
   bool sawFailure = false, sawNoInstance = false, sawValue = false;
   for (const auto& query : queries) {
-    const WmiAnswer answer = ReadWmi(query.rootWmi ? L"root\\WMI" : L"root\\cimv2",
-                                     Wide(query.className).c_str(), Wide(query.property).c_str());
+    const WmiAnswer answer = ReadWmi(query.root_wmi ? L"root\\WMI" : L"root\\cimv2",
+                                     Wide(query.class_name).c_str(), Wide(query.property).c_str());
     std::string result = "previous";
-    if (query.rootWmi) {
-      EXPECT_NO_THROW(qb::GetWMIValue("", query.className, query.property, result));
+    if (query.root_wmi) {
+      EXPECT_NO_THROW(qb::main::GetWMIValue("", query.class_name, query.property, result));
     } else {
-      EXPECT_NO_THROW(qb::GetCIMV2Value("", query.className, query.property, result));
+      EXPECT_NO_THROW(qb::main::GetCIMV2Value("", query.class_name, query.property, result));
     }
-    EXPECT_EQ(result, ExpectedResult(answer, "previous", query.rootWmi))
-        << (query.rootWmi ? "root\\WMI " : "root\\cimv2 ") << query.className << "."
+    EXPECT_EQ(result, ExpectedResult(answer, "previous", query.root_wmi))
+        << (query.root_wmi ? "root\\WMI " : "root\\cimv2 ") << query.class_name << "."
         << query.property << ": " << Describe(answer);
     sawFailure |= answer.failed;
     sawNoInstance |= !answer.failed && answer.values.empty();
@@ -175,7 +177,7 @@ TEST_F(PCInfo, ResultFollowsWhatWmiHolds) {
 
 TEST_F(PCInfo, UnreachableServerEmptiesTheResult) {
   std::string result = "previous";
-  qb::GetCIMV2Value("\\\\no-such-host.invalid", "Win32_ComputerSystem", "Name", result);
+  qb::main::GetCIMV2Value("\\\\no-such-host.invalid", "Win32_ComputerSystem", "Name", result);
   EXPECT_EQ(result, "");
 }
 
@@ -184,7 +186,7 @@ TEST_F(PCInfo, ModelStartsWithTheComputerSystemModel) {
   const WmiAnswer model = ReadWmi(L"root\\cimv2", L"Win32_ComputerSystem", L"Model");
   const std::string expected = ExpectedResult(model, "", false);
   ASSERT_NE(expected, "") << Describe(model);
-  const qb::PCInfoController controller;
+  const qb::main::PCInfoController controller;
   EXPECT_EQ(controller.Facts().Model.compare(0, expected.size(), expected), 0)
       << controller.Facts().Model << " / " << expected;
 }

@@ -36,7 +36,7 @@ std::optional<std::string> OwnExecutablePathFromWmi() {
 
 TEST(ProcessInventory, RealInventoryBuildsWithoutError) {
   std::string text;
-  ASSERT_NO_THROW(text = qb::GetProcessInventory());
+  ASSERT_NO_THROW(text = qb::main::GetProcessInventory());
   const std::optional<std::string> ownPath = OwnExecutablePathFromWmi();
   if (!ownPath) {
     // Wine's WMI has no ExecutablePath: every process counts as one without a path.
@@ -67,8 +67,8 @@ TEST(ProcessInventory, MissingPropertyIsReportedAsNotFound) {
 // Nested use: the caller's apartment stays usable after the inventory has run.
 TEST(ProcessInventory, RunsTwiceInsideACallersApartment) {
   qb::win::ComApartment com;
-  EXPECT_NO_THROW(qb::GetProcessInventory());
-  EXPECT_NO_THROW(qb::GetProcessInventory());
+  EXPECT_NO_THROW(qb::main::GetProcessInventory());
+  EXPECT_NO_THROW(qb::main::GetProcessInventory());
   EXPECT_NO_THROW(OwnExecutablePathFromWmi());
 }
 
@@ -77,7 +77,7 @@ TEST(ProcessInventory, RunsTwiceInsideACallersApartment) {
 // keeps its record, with an empty digest and empty version strings; one whose file is no
 // longer there is left out; a plain copy is read in full.
 TEST(ProcessInventory, ProgramFilesThatCannotBeOpened) {
-  qbp_test::ScratchFolder folder;
+  qb::test::ScratchFolder folder;
   const std::string original = qb::test::BuildFolder() + "Quillborne.exe";
   const std::string held = folder / "held.exe";
   const std::string gone = folder / "gone.exe";
@@ -87,16 +87,18 @@ TEST(ProcessInventory, ProgramFilesThatCannotBeOpened) {
   const qb::win::FileHandle holder(
       CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
   ASSERT_TRUE(holder.valid());
-  const std::string size = std::to_string(qb::GetFileSizeByName(original));
+  const std::string size = std::to_string(qb::main::GetFileSizeByName(original));
 
-  const qb::ProcessSource processes = [&](const std::function<void(const qb::ProcessEntry&)>& visit) {
-    visit({"11", "held.exe", held});
-    visit({"12", "gone.exe", gone});
-    visit({"13", "plain.exe", plain});
-  };
+  const qb::main::ProcessSource processes =
+      [&](const std::function<void(const qb::main::ProcessEntry&)>& visit) {
+        visit({"11", "held.exe", held});
+        visit({"12", "gone.exe", gone});
+        visit({"13", "plain.exe", plain});
+      };
   std::string text;
-  ASSERT_NO_THROW(text = qb::BuildProcessInventoryText(
-                      processes, {qb::GetFileSizeByName, qb::GetFileMD5, qb::ReadVersionStrings}));
+  ASSERT_NO_THROW(text = qb::main::BuildProcessInventoryText(
+                      processes, {qb::main::GetFileSizeByName, qb::main::GetFileMD5,
+                                  qb::main::ReadVersionStrings}));
 
   const std::string heldRecord = "\r\n11,held.exe,1," + held + ",1,," + size + "--VERSION--======";
   ASSERT_EQ(text.rfind(heldRecord, 0), 0u) << text;

@@ -7,8 +7,8 @@
 namespace {
 
 TEST(NewScanId, Is32UpperCaseHexDigitsAndNewEachTime) {
-  const std::string first = qb::NewScanId();
-  const std::string second = qb::NewScanId();
+  const std::string first = qb::main::NewScanId();
+  const std::string second = qb::main::NewScanId();
   for (const std::string& id : {first, second}) {
     ASSERT_EQ(id.size(), 32u) << id;
     for (char c : id)

@@ -35,8 +35,8 @@ size_t Count(const std::string& text, const std::string& part) {
 class ScopedVariable {
  public:
   ScopedVariable(const char* name, const char* value) : name_(name) {
-    had_ = !qb::GetEnvVar(name).empty();
-    old_ = qb::GetEnvVar(name);
+    had_ = !qb::main::GetEnvVar(name).empty();
+    old_ = qb::main::GetEnvVar(name);
     ::SetEnvironmentVariableA(name, value);
   }
   ~ScopedVariable() { ::SetEnvironmentVariableA(name_, had_ ? old_.c_str() : nullptr); }
@@ -72,43 +72,43 @@ class SettingsFile : public ::testing::Test {
 
 TEST(EnvVar, ReturnsTheWholeValueOrNothing) {
   ScopedVariable unset("QB_TEST_UNSET", nullptr);
-  EXPECT_EQ(qb::GetEnvVar("QB_TEST_UNSET"), "");
+  EXPECT_EQ(qb::main::GetEnvVar("QB_TEST_UNSET"), "");
   ScopedVariable empty("QB_TEST_EMPTY", "");
-  EXPECT_EQ(qb::GetEnvVar("QB_TEST_EMPTY"), "");
+  EXPECT_EQ(qb::main::GetEnvVar("QB_TEST_EMPTY"), "");
   const std::string longValue(5000, 'v');
   ScopedVariable set("QB_TEST_LONG", longValue.c_str());
-  EXPECT_EQ(qb::GetEnvVar("QB_TEST_LONG"), longValue);
-  EXPECT_EQ(qb::GetEnvVar("qb_test_long"), longValue);  // names ignore letter case
+  EXPECT_EQ(qb::main::GetEnvVar("QB_TEST_LONG"), longValue);
+  EXPECT_EQ(qb::main::GetEnvVar("qb_test_long"), longValue);  // names ignore letter case
 }
 
 TEST_F(SettingsFile, FolderIsCreatedOnRequestAndEndsInABackslash) {
   EXPECT_FALSE(IsFolder(root_ + "\\quillborne"));
-  EXPECT_EQ(qb::GetSettingsFolder(), root_ + "\\quillborne\\");
+  EXPECT_EQ(qb::main::GetSettingsFolder(), root_ + "\\quillborne\\");
   EXPECT_TRUE(IsFolder(root_ + "\\quillborne"));
-  EXPECT_EQ(qb::GetSettingsFolder(), root_ + "\\quillborne\\");  // existing: same text
+  EXPECT_EQ(qb::main::GetSettingsFolder(), root_ + "\\quillborne\\");  // existing: same text
 }
 
 TEST_F(SettingsFile, TempFolderFollowsTemp) {
   ScopedVariable temp("TEMP", root_.c_str());
-  EXPECT_EQ(qb::GetTempFolder(), root_ + "\\quillborne\\");
+  EXPECT_EQ(qb::main::GetTempFolder(), root_ + "\\quillborne\\");
   EXPECT_TRUE(IsFolder(root_ + "\\quillborne"));
 }
 
 TEST_F(SettingsFile, MissingFileReadsEmptyAndCreatesOnlyTheFolder) {
-  EXPECT_EQ(qb::ReadSetting("email"), "");
-  EXPECT_EQ(qb::ReadSetting("password"), "");
+  EXPECT_EQ(qb::main::ReadSetting("email"), "");
+  EXPECT_EQ(qb::main::ReadSetting("password"), "");
   EXPECT_TRUE(IsFolder(root_ + "\\quillborne"));
   EXPECT_EQ(::GetFileAttributesA(File().c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(SettingsFile, WrittenValuesReadBackAndStayInOneSection) {
-  qb::WriteSetting("email", "ann@example.com");
-  qb::WriteSetting("password", "first secret");
-  qb::WriteSetting("email", "bob@example.com");
-  qb::WriteSetting("password", "second secret");
-  EXPECT_EQ(qb::ReadSetting("email"), "bob@example.com");
-  EXPECT_EQ(qb::ReadSetting("password"), "second secret");
-  EXPECT_EQ(qb::ReadSetting("EMAIL"), "bob@example.com");  // profile keys ignore case
+  qb::main::WriteSetting("email", "ann@example.com");
+  qb::main::WriteSetting("password", "first secret");
+  qb::main::WriteSetting("email", "bob@example.com");
+  qb::main::WriteSetting("password", "second secret");
+  EXPECT_EQ(qb::main::ReadSetting("email"), "bob@example.com");
+  EXPECT_EQ(qb::main::ReadSetting("password"), "second secret");
+  EXPECT_EQ(qb::main::ReadSetting("EMAIL"), "bob@example.com");  // profile keys ignore case
   const std::string content = ReadWholeFile(File());
   EXPECT_EQ(Count(content, "[Settings]"), 1u) << content;
   EXPECT_EQ(Count(content, "email="), 1u) << content;
@@ -117,9 +117,9 @@ TEST_F(SettingsFile, WrittenValuesReadBackAndStayInOneSection) {
 }
 
 TEST_F(SettingsFile, EmptyValueIsWrittenAsAKeyAndReadsEmpty) {
-  qb::WriteSetting("email", "ann@example.com");
-  qb::WriteSetting("email", "");
-  EXPECT_EQ(qb::ReadSetting("email"), "");
+  qb::main::WriteSetting("email", "ann@example.com");
+  qb::main::WriteSetting("email", "");
+  EXPECT_EQ(qb::main::ReadSetting("email"), "");
   EXPECT_NE(ReadWholeFile(File()).find("email="), std::string::npos);
 }
 
@@ -127,28 +127,28 @@ TEST_F(SettingsFile, LongValuesComeBackCutTo2047Characters) {
   for (size_t length : {2046u, 2047u, 2048u, 5000u}) {
     std::string value;
     for (size_t i = 0; i < length; ++i) value += static_cast<char>('a' + i % 26);
-    qb::WriteSetting("password", value);
-    const std::string back = qb::ReadSetting("password");
+    qb::main::WriteSetting("password", value);
+    const std::string back = qb::main::ReadSetting("password");
     EXPECT_EQ(back, value.substr(0, 2047)) << length;
   }
 }
 
 TEST_F(SettingsFile, OtherSectionsAndKeysAreKept) {
-  qb::WriteSetting("email", "ann@example.com");
+  qb::main::WriteSetting("email", "ann@example.com");
   ASSERT_TRUE(::WritePrivateProfileStringA("Other", "kept", "yes", File().c_str()));
-  qb::WriteSetting("password", "p");
+  qb::main::WriteSetting("password", "p");
   const std::string content = ReadWholeFile(File());
   EXPECT_NE(content.find("kept=yes"), std::string::npos) << content;
-  EXPECT_EQ(qb::ReadSetting("email"), "ann@example.com");
+  EXPECT_EQ(qb::main::ReadSetting("email"), "ann@example.com");
 }
 
 TEST_F(SettingsFile, RefusedWriteNamesTheFile) {
   // A parent that does not exist: the one-level folder creation fails, silently.
   const std::string missing = root_ + "\\no\\such";
   ScopedVariable appdata("APPDATA", missing.c_str());
-  EXPECT_EQ(qb::ReadSetting("email"), "");
+  EXPECT_EQ(qb::main::ReadSetting("email"), "");
   try {
-    qb::WriteSetting("email", "ann@example.com");
+    qb::main::WriteSetting("email", "ann@example.com");
     FAIL() << "the write into a missing folder was reported as done";
   } catch (const qb::win::SystemError& error) {
     const std::string text = error.what();
@@ -166,7 +166,7 @@ TEST(SettingsFolder, UnsetAppDataLiesAtTheRootOfTheCurrentDrive) {
   const bool existed = IsFolder(atRoot);
   {
     ScopedVariable appdata("APPDATA", nullptr);
-    EXPECT_EQ(qb::GetSettingsFolder(), "\\quillborne\\");
+    EXPECT_EQ(qb::main::GetSettingsFolder(), "\\quillborne\\");
     EXPECT_TRUE(IsFolder(atRoot));
   }
   if (!existed) ::RemoveDirectoryA(atRoot.c_str());

@@ -32,13 +32,13 @@ class UploaderTest : public ::testing::Test {
 };
 
 TEST_F(UploaderTest, AbsentUploaderIsNotStarted) {
-  EXPECT_EQ(qb::FindUploader(), "");
-  EXPECT_FALSE(qb::StartUploaderIfPresent(nullptr, "0123456789ABCDEF0123456789ABCDEF"));
+  EXPECT_EQ(qb::main::FindUploader(), "");
+  EXPECT_FALSE(qb::main::StartUploaderIfPresent(nullptr, "0123456789ABCDEF0123456789ABCDEF"));
 }
 
 TEST_F(UploaderTest, AFolderOfThatNameIsNoUploader) {
   ASSERT_TRUE(::CreateDirectoryA("Tallowmere.exe", nullptr));
-  EXPECT_EQ(qb::FindUploader(), "");
+  EXPECT_EQ(qb::main::FindUploader(), "");
 }
 
 TEST_F(UploaderTest, PresentUploaderIsFoundByItsAbsolutePathInTheCurrentDirectory) {
@@ -46,7 +46,7 @@ TEST_F(UploaderTest, PresentUploaderIsFoundByItsAbsolutePathInTheCurrentDirector
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   ::CloseHandle(file);
-  const std::string found = qb::FindUploader();
+  const std::string found = qb::main::FindUploader();
   EXPECT_TRUE(_stricmp(found.c_str(), (dir_ + "\\Tallowmere.exe").c_str()) == 0) << found;
 }
 

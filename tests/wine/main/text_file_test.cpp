@@ -62,7 +62,7 @@ TEST_F(TextFileTest, WritesTheBytesExactlyAndReplacesAnEarlierFile) {
       "short",
   };
   for (const std::string& text : texts) {
-    qb::SaveTextFile(path, text);
+    qb::main::SaveTextFile(path, text);
     EXPECT_EQ(Read(path), text) << "length " << text.size();
     EXPECT_EQ(Listing(), std::vector<std::string>{"driver.html"}) << "no temporary file left";
   }
@@ -70,13 +70,13 @@ TEST_F(TextFileTest, WritesTheBytesExactlyAndReplacesAnEarlierFile) {
 
 TEST_F(TextFileTest, FailureNamesThePathKeepsTheOldFileAndLeavesNoTemporary) {
   const std::string readOnly = dir_ + "\\drivers.html";
-  qb::SaveTextFile(readOnly, "earlier page");
+  qb::main::SaveTextFile(readOnly, "earlier page");
   ASSERT_TRUE(::SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
   const std::string missingFolder = dir_ + "\\no such folder\\drivers.html";
 
   for (const std::string& path : {readOnly, missingFolder}) {
     try {
-      qb::SaveTextFile(path, "new page");
+      qb::main::SaveTextFile(path, "new page");
       ADD_FAILURE() << "no error for " << path;
     } catch (const qb::win::SystemError& error) {
       EXPECT_EQ(std::string(error.what()).rfind(path + ": ", 0), 0u) << error.what();

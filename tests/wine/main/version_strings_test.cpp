@@ -12,7 +12,7 @@ namespace {
 
 using qb::test::BuildFolder;
 
-void ExpectEmpty(const qb::VersionStrings& v, const std::string& what) {
+void ExpectEmpty(const qb::main::VersionStrings& v, const std::string& what) {
   EXPECT_EQ(v.CompanyName, "") << what;
   EXPECT_EQ(v.ProductName, "") << what;
   EXPECT_EQ(v.ProductVersion, "") << what;
@@ -22,7 +22,7 @@ void ExpectEmpty(const qb::VersionStrings& v, const std::string& what) {
 TEST(VersionStrings, ReadsTheFirstTranslationOfAProgram) {
   const std::string program = BuildFolder() + "Quillborne.exe";
   ASSERT_NE(GetFileAttributesA(program.c_str()), INVALID_FILE_ATTRIBUTES) << program;
-  const qb::VersionStrings v = qb::ReadVersionStrings(program);
+  const qb::main::VersionStrings v = qb::main::ReadVersionStrings(program);
   EXPECT_EQ(v.CompanyName, "Quillborne");
   EXPECT_EQ(v.ProductName, "Quillborne");
   EXPECT_EQ(v.ProductVersion, "6.0");
@@ -32,10 +32,11 @@ TEST(VersionStrings, ReadsTheFirstTranslationOfAProgram) {
 TEST(VersionStrings, EmptyWithoutAVersionResource) {
   char self[MAX_PATH] = {};
   GetModuleFileNameA(nullptr, self, sizeof self);
-  ExpectEmpty(qb::ReadVersionStrings(self), "a program without a version resource");
-  ExpectEmpty(qb::ReadVersionStrings(BuildFolder() + "CMakeCache.txt"), "a text file");
-  ExpectEmpty(qb::ReadVersionStrings(BuildFolder() + "no_such_program.exe"), "a missing file");
-  ExpectEmpty(qb::ReadVersionStrings(""), "an empty path");
+  ExpectEmpty(qb::main::ReadVersionStrings(self), "a program without a version resource");
+  ExpectEmpty(qb::main::ReadVersionStrings(BuildFolder() + "CMakeCache.txt"), "a text file");
+  ExpectEmpty(qb::main::ReadVersionStrings(BuildFolder() + "no_such_program.exe"),
+              "a missing file");
+  ExpectEmpty(qb::main::ReadVersionStrings(""), "an empty path");
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 
 namespace {
 
-using qbp_test::ScratchFolder;
-using qbp_test::Wide;
+using qb::test::ScratchFolder;
+using qb::test::Wide;
 
 std::string Pattern(std::size_t length) {
   std::string bytes;
@@ -28,11 +28,12 @@ TEST(BasMd5, FileDigestAgreesWithTheClass) {
   const std::string path = folder / "data.bin";
   for (std::size_t length : lengths) {
     const std::string bytes = Pattern(length);
-    qbp_test::WriteBytes(path, bytes);
-    qbp::MD5 md5;
+    qb::test::WriteBytes(path, bytes);
+    qb::portable::MD5 md5;
     const std::wstring expected = md5.DigestStrToHexStr(bytes);
     for (std::int32_t block : {1, 7, 64, 1024})
-      EXPECT_EQ(qbp::GetFileMD5HashCode(Wide(path), block), expected) << length << "/" << block;
+      EXPECT_EQ(qb::portable::GetFileMD5HashCode(Wide(path), block), expected)
+          << length << "/" << block;
   }
 }
 
@@ -47,17 +48,18 @@ TEST(BasMd5, Rfc1321VectorsFromFiles) {
       {"message digest", L"F96B697D7CB7938D525A2F31AAF161D0"},
   };
   for (const auto& c : cases) {
-    qbp_test::WriteBytes(folder / "v.txt", c.content);
-    EXPECT_EQ(qbp::GetFileMD5HashCode(Wide(folder / "v.txt"), 1024), c.digest) << c.content;
+    qb::test::WriteBytes(folder / "v.txt", c.content);
+    EXPECT_EQ(qb::portable::GetFileMD5HashCode(Wide(folder / "v.txt"), 1024), c.digest)
+        << c.content;
   }
 }
 
 TEST(BasMd5, HashFileHandsOutSixteenBytes) {
   ScratchFolder folder;
-  qbp_test::WriteBytes(folder / "abc.txt", "abc");
-  qbp::GetFileMD5HashCode(Wide(folder / "abc.txt"), 2);  // sets the block size
+  qb::test::WriteBytes(folder / "abc.txt", "abc");
+  qb::portable::GetFileMD5HashCode(Wide(folder / "abc.txt"), 2);  // sets the block size
   std::vector<std::uint8_t> hash;
-  EXPECT_EQ(qbp::HashFile(Wide(folder / "abc.txt"), hash), 16);
+  EXPECT_EQ(qb::portable::HashFile(Wide(folder / "abc.txt"), hash), 16);
   const std::vector<std::uint8_t> expected = {0x90, 0x01, 0x50, 0x98, 0x3C, 0xD2, 0x4F, 0xB0,
                                               0xD6, 0x96, 0x3F, 0x7D, 0x28, 0xE1, 0x7F, 0x72};
   EXPECT_EQ(hash, expected);
@@ -75,25 +77,25 @@ TEST(BasMd5, MissingPathRaisesTheFileErrorAndCreatesNothing) {
   };
   for (const auto& c : cases) {
     try {
-      qbp::GetFileMD5HashCode(Wide(c.path), 1024);
+      qb::portable::GetFileMD5HashCode(Wide(c.path), 1024);
       ADD_FAILURE() << "no error for " << c.path;
-    } catch (const qbp::VbError& error) {
+    } catch (const qb::portable::VbError& error) {
       EXPECT_EQ(error.number, c.number);
       EXPECT_EQ(error.source, L"basMD5 - GetFileMD5HashCode");
       EXPECT_FALSE(error.description.empty());
     }
-    EXPECT_FALSE(qbp_test::Exists(c.path));
+    EXPECT_FALSE(qb::test::Exists(c.path));
   }
-  EXPECT_TRUE(qbp_test::Names(folder.path()).empty());
+  EXPECT_TRUE(qb::test::Names(folder.path()).empty());
 }
 
 TEST(BasMd5, HashFileRaisesUnderItsOwnName) {
   ScratchFolder folder;
   std::vector<std::uint8_t> hash;
   try {
-    qbp::HashFile(Wide(folder / "missing.exe"), hash);
+    qb::portable::HashFile(Wide(folder / "missing.exe"), hash);
     ADD_FAILURE() << "no error";
-  } catch (const qbp::VbError& error) {
+  } catch (const qb::portable::VbError& error) {
     EXPECT_EQ(error.number, ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(error.source, L"basMD5 - HashFile");
   }
@@ -109,7 +111,8 @@ TEST(BasMd5, FileHeldOpenByAWriterHashes) {
     ASSERT_NE(writer, INVALID_HANDLE_VALUE);
     DWORD written = 0;
     ::WriteFile(writer, "abc", 3, &written, nullptr);
-    EXPECT_EQ(qbp::GetFileMD5HashCode(Wide(path), 1024), L"900150983CD24FB0D6963F7D28E17F72");
+    EXPECT_EQ(qb::portable::GetFileMD5HashCode(Wide(path), 1024),
+              L"900150983CD24FB0D6963F7D28E17F72");
     ::CloseHandle(writer);
   }
 }
@@ -118,32 +121,32 @@ TEST(BasMd5, FileHeldOpenByAWriterHashes) {
 TEST(BasMd5, FileIsClosedOnEveryPath) {
   ScratchFolder folder;
   const std::string path = folder / "data.bin";
-  qbp_test::WriteBytes(path, Pattern(3000));
-  qbp::GetFileMD5HashCode(Wide(path), 1024);
-  EXPECT_TRUE(qbp_test::NobodyHoldsOpen(path));
+  qb::test::WriteBytes(path, Pattern(3000));
+  qb::portable::GetFileMD5HashCode(Wide(path), 1024);
+  EXPECT_TRUE(qb::test::NobodyHoldsOpen(path));
 
   try {
-    qbp::GetFileMD5HashCode(Wide(path), 0);  // a buffer of no bytes cannot be read into
+    qb::portable::GetFileMD5HashCode(Wide(path), 0);  // a buffer of no bytes cannot be read into
     ADD_FAILURE() << "no error for block size 0";
-  } catch (const qbp::VbError& error) {
-    EXPECT_EQ(error.number, qbp::kErrInvalidArgument);
+  } catch (const qb::portable::VbError& error) {
+    EXPECT_EQ(error.number, qb::portable::kErrInvalidArgument);
     EXPECT_EQ(error.source, L"basMD5 - GetFileMD5HashCode");
   }
-  EXPECT_TRUE(qbp_test::NobodyHoldsOpen(path));
+  EXPECT_TRUE(qb::test::NobodyHoldsOpen(path));
 }
 
 TEST(BasMd5, AFolderIsNotAFile) {
   ScratchFolder folder;
-  EXPECT_THROW(qbp::GetFileMD5HashCode(Wide(folder.path()), 1024), qbp::VbError);
+  EXPECT_THROW(qb::portable::GetFileMD5HashCode(Wide(folder.path()), 1024), qb::portable::VbError);
 }
 
 // Wide text is digested as its ANSI bytes (Windows-1252 here: e-acute 0xE9, Euro sign 0x80).
 TEST(Md5ClassWide, DigestsTheAnsiBytes) {
   if (::GetACP() != 1252) GTEST_SKIP() << "ANSI code page " << ::GetACP();
-  qbp::MD5 md5;
-  EXPECT_EQ(qbp::DigestWideTextToHexStr(md5, L"\u00e9\u20ac"),
+  qb::portable::MD5 md5;
+  EXPECT_EQ(qb::portable::DigestWideTextToHexStr(md5, L"\u00e9\u20ac"),
             L"C17CA5490B95AA07BB32D9127125086F");  // hashlib of E9 80
-  EXPECT_EQ(qbp::DigestWideTextToHexStr(md5, L""), L"D41D8CD98F00B204E9800998ECF8427E");
+  EXPECT_EQ(qb::portable::DigestWideTextToHexStr(md5, L""), L"D41D8CD98F00B204E9800998ECF8427E");
 }
 
 }  // namespace

@@ -20,7 +20,7 @@
 
 namespace {
 
-using qbp::pcinfo_wine_testing::RecordingProgress;
+using qb::portable::test::pcinfo::RecordingProgress;
 
 constexpr bool kProcess64Bit = sizeof(void*) == 8;
 
@@ -60,7 +60,7 @@ class ComputerInfoHere : public ::testing::Test {
 
 TEST_F(ComputerInfoHere, IsAWellFormedBlockWithThisComputersName) {
   RecordingProgress progress;
-  const std::string block = qb::win::ToAnsi(qbp::GetComputerInfo(progress));
+  const std::string block = qb::win::ToAnsi(qb::portable::GetComputerInfo(progress));
   std::cout << "GetComputerInfo:" << block << "\n";
 
   const std::string architecture = kProcess64Bit || WindowsIs64Bit() ? "64bits" : "32bits";
@@ -86,7 +86,7 @@ TEST_F(ComputerInfoHere, IsAWellFormedBlockWithThisComputersName) {
 TEST_F(ComputerInfoHere, StopFlagGivesEmptyText) {
   for (const int stopAt : {1, 4, 7}) {
     RecordingProgress progress(stopAt);
-    EXPECT_EQ(qbp::GetComputerInfo(progress), L"") << "stop at yield " << stopAt;
+    EXPECT_EQ(qb::portable::GetComputerInfo(progress), L"") << "stop at yield " << stopAt;
     EXPECT_EQ(progress.yields, stopAt);
   }
 }
@@ -94,8 +94,8 @@ TEST_F(ComputerInfoHere, StopFlagGivesEmptyText) {
 // Wine has no MS_SystemInformation object: the description then comes from the product.
 TEST_F(ComputerInfoHere, ModelDescriptionsFollowTheirClasses) {
   const auto firmware = WmiValues(L"root\\WMI", L"MS_SystemInformation", L"SystemFamily");
-  const std::string model = qb::win::ToAnsi(qbp::GetComputerModel());
-  const std::string modelV2 = qb::win::ToAnsi(qbp::GetComputerModelV2());
+  const std::string model = qb::win::ToAnsi(qb::portable::GetComputerModel());
+  const std::string modelV2 = qb::win::ToAnsi(qb::portable::GetComputerModelV2());
   std::cout << "MS_SystemInformation objects: " << firmware.size() << "\nGetComputerModel="
             << model << "\nGetComputerModelV2=" << modelV2 << "\n";
   if (firmware.empty()) {
@@ -110,7 +110,7 @@ TEST_F(ComputerInfoHere, ModelDescriptionsFollowTheirClasses) {
 }
 
 TEST(ComputerFallbacks, LocalComputerNameIsTheNetbiosName) {
-  EXPECT_EQ(qb::win::ToAnsi(qbp::GetLocalComputerName()), ComputerNameA());
+  EXPECT_EQ(qb::win::ToAnsi(qb::portable::GetLocalComputerName()), ComputerNameA());
 }
 
 TEST(ComputerFallbacks, WindowsProductNameComesFromTheRegistry) {
@@ -119,7 +119,7 @@ TEST(ComputerFallbacks, WindowsProductNameComesFromTheRegistry) {
   ASSERT_EQ(::RegGetValueA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion",
                            "ProductName", RRF_RT_REG_SZ, nullptr, name, &size),
             ERROR_SUCCESS);
-  EXPECT_EQ(qb::win::ToAnsi(qbp::GetWindowsProductName()), name);
+  EXPECT_EQ(qb::win::ToAnsi(qb::portable::GetWindowsProductName()), name);
   EXPECT_STRNE(name, "");
 }
 
@@ -134,11 +134,11 @@ int __stdcall Failing(void*, int* wow64) {
 int __stdcall Silent(void*, int*) { return TRUE; }
 
 TEST(ComputerFallbacks, IsWow64OnlyFor32BitProcessesOn64BitWindows) {
-  EXPECT_EQ(qbp::IsWow64(), !kProcess64Bit && WindowsIs64Bit());
-  EXPECT_FALSE(qbp::IsWow64Using(nullptr));
-  EXPECT_TRUE(qbp::IsWow64Using(Emulated));
-  EXPECT_FALSE(qbp::IsWow64Using(Failing));
-  EXPECT_FALSE(qbp::IsWow64Using(Silent));  // the flag is preset, never read unset
+  EXPECT_EQ(qb::portable::IsWow64(), !kProcess64Bit && WindowsIs64Bit());
+  EXPECT_FALSE(qb::portable::IsWow64Using(nullptr));
+  EXPECT_TRUE(qb::portable::IsWow64Using(Emulated));
+  EXPECT_FALSE(qb::portable::IsWow64Using(Failing));
+  EXPECT_FALSE(qb::portable::IsWow64Using(Silent));  // the flag is preset, never read unset
 }
 
 // --- the moniker adapter ---
@@ -146,32 +146,33 @@ TEST(ComputerFallbacks, IsWow64OnlyFor32BitProcessesOn64BitWindows) {
 class Monikers : public ::testing::Test {
  protected:
   qb::win::ComApartment com_;
-  qbp::SystemWmiMonikers wmi;
+  qb::portable::SystemWmiMonikers wmi_;
 };
 
 TEST_F(Monikers, UnknownNamespaceCannotBeBound) {
-  EXPECT_EQ(wmi.Open(L"winmgmts:\\\\.\\root\\NoSuchNamespace"), nullptr);
-  EXPECT_EQ(wmi.Open(L"no-such-moniker:"), nullptr);
+  EXPECT_EQ(wmi_.Open(L"winmgmts:\\\\.\\root\\NoSuchNamespace"), nullptr);
+  EXPECT_EQ(wmi_.Open(L"no-such-moniker:"), nullptr);
 }
 
 TEST_F(Monikers, ValuesComeAsNullTextOrList) {
-  auto services = wmi.Open(L"winmgmts:\\\\.\\root\\cimv2");
+  auto services = wmi_.Open(L"winmgmts:\\\\.\\root\\cimv2");
   ASSERT_NE(services, nullptr);
-  auto systems = services->ExecQuery(L"SELECT * FROM Win32_ComputerSystem", qbp::kWmiDefaultQueryFlags);
+  auto systems = services->ExecQuery(L"SELECT * FROM Win32_ComputerSystem",
+                                     qb::portable::kWmiDefaultQueryFlags);
   ASSERT_TRUE(systems);
   ASSERT_EQ(systems->size(), 1u);
-  const qbp::WmiItem& system = *systems->front();
+  const qb::portable::WmiItem& system = *systems->front();
   EXPECT_EQ(system.Property(L"NoSuchProperty"), std::nullopt);
   EXPECT_EQ(system.Property(L"Name"),
-            qbp::WmiValue(qb::win::FromAnsi(ComputerNameA())));
+            qb::portable::WmiValue(qb::win::FromAnsi(ComputerNameA())));
   // A number comes as its decimal text.
-  const auto processors = qbp::PropertyText(&system, L"NumberOfProcessors");
+  const auto processors = qb::portable::PropertyText(&system, L"NumberOfProcessors");
   ASSERT_TRUE(processors);
   EXPECT_TRUE(std::regex_match(qb::win::ToAnsi(*processors), std::regex("[1-9][0-9]*")));
 
   auto adapters = services->ExecQuery(
       L"Select * from Win32_NetworkAdapterConfiguration Where IPEnabled = True",
-      qbp::kWmiDefaultQueryFlags);
+      qb::portable::kWmiDefaultQueryFlags);
   ASSERT_TRUE(adapters);
   // IPAddress is an array, or Null for an adapter without an address (Wine's dummy ones).
   int lists = 0;
@@ -183,22 +184,22 @@ TEST_F(Monikers, ValuesComeAsNullTextOrList) {
     ASSERT_NE(list, nullptr) << "IPAddress is no array";
     ASSERT_FALSE(list->empty());
     ++lists;
-    const auto joined = qbp::PropertyJoined(adapter.get(), L"IPAddress");
+    const auto joined = qb::portable::PropertyJoined(adapter.get(), L"IPAddress");
     ASSERT_TRUE(joined);
     EXPECT_EQ(*joined, std::accumulate(std::next(list->begin()), list->end(), list->front(),
                                        [](const std::wstring& a, const std::wstring& b) {
                                          return a + L"," + b;
                                        }));
-    EXPECT_EQ(qbp::PropertyText(adapter.get(), L"IPAddress"), std::nullopt);
+    EXPECT_EQ(qb::portable::PropertyText(adapter.get(), L"IPAddress"), std::nullopt);
   }
   if (lists == 0) GTEST_SKIP() << "no adapter with an IP address";
 }
 
 TEST_F(Monikers, NullValueIsNull) {
-  auto services = wmi.Open(L"winmgmts:\\\\.\\root\\cimv2");
+  auto services = wmi_.Open(L"winmgmts:\\\\.\\root\\cimv2");
   ASSERT_NE(services, nullptr);
   auto products = services->ExecQuery(L"SELECT * FROM Win32_ComputerSystemProduct",
-                                      qbp::kWmiForwardOnlyFlags);
+                                      qb::portable::kWmiForwardOnlyFlags);
   ASSERT_TRUE(products);
   ASSERT_FALSE(products->empty());
   const auto sku = products->front()->Property(L"SKUNumber");
@@ -212,9 +213,10 @@ TEST_F(Monikers, NullValueIsNull) {
 }
 
 TEST_F(Monikers, QueryOfAnUnknownClassIsNoResult) {
-  auto services = wmi.Open(L"winmgmts:\\\\.\\root\\cimv2");
+  auto services = wmi_.Open(L"winmgmts:\\\\.\\root\\cimv2");
   ASSERT_NE(services, nullptr);
-  const auto result = services->ExecQuery(L"SELECT * FROM NoSuchClass", qbp::kWmiDefaultQueryFlags);
+  const auto result =
+      services->ExecQuery(L"SELECT * FROM NoSuchClass", qb::portable::kWmiDefaultQueryFlags);
   EXPECT_TRUE(!result || result->empty());
 }
 

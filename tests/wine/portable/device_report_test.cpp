@@ -20,7 +20,7 @@ using Lines = std::vector<std::wstring>;
 
 std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
-class Recording : public qbp::ScanProgress {
+class Recording : public qb::portable::ScanProgress {
  public:
   void SetStatus(const std::wstring& text) override { statuses.push_back(text); }
   void WriteLog(const std::wstring& message) override { logs.push_back(message); }
@@ -42,14 +42,14 @@ class PortableDeviceReport : public qb::test::DriverKeyFixture {
   }
 
   std::wstring Report() {
-    qbp::SystemDeviceSource source;
-    qbp::DeviceManagerApi api(source, progress,
-                              [this](const std::wstring& text) { boxes.push_back(text); });
+    qb::portable::SystemDeviceSource source;
+    qb::portable::DeviceManagerApi api(source, progress_,
+                              [this](const std::wstring& text) { boxes_.push_back(text); });
     return api.GetDriverReport();
   }
 
-  Recording progress;
-  Lines boxes;
+  Recording progress_;
+  Lines boxes_;
 };
 
 // The record whose name field is `name`, from "driver_" to the end of its line; "" if none.
@@ -82,13 +82,13 @@ Lines TraceOf(const Lines& traces, const std::wstring& name) {
 
 TEST_F(PortableDeviceReport, RealWalkGivesTheRecordAndTraceOfATestDevice) {
   TestDevice device;
-  device.friendlyName = "Driven_" + UniqueName("full");
+  device.friendly_name = "Driven_" + UniqueName("full");
   device.description = "not used";
-  device.hardwareIds = {"QBTEST\\DRIVEN&REV_01", "QBTEST\\DRIVEN"};
-  device.compatibleIds = {"QBTEST\\GENERIC"};
-  device.driverKey = NewDriverKey("full");
+  device.hardware_ids = {"QBTEST\\DRIVEN&REV_01", "QBTEST\\DRIVEN"};
+  device.compatible_ids = {"QBTEST\\GENERIC"};
+  device.driver_key = NewDriverKey("full");
   {
-    qb::win::RegKey key = CreateDriverKey("CurrentControlSet", device.driverKey);
+    qb::win::RegKey key = CreateDriverKey("CurrentControlSet", device.driver_key);
     qb::test::SetStringValue(key.get(), "DriverVersion", " 10.0.1.7 ");
     qb::test::SetStringValue(key.get(), "DriverDate", "3-9-2021");
     qb::test::SetStringValue(key.get(), "ProviderName", "Provider, Inc.");
@@ -96,32 +96,32 @@ TEST_F(PortableDeviceReport, RealWalkGivesTheRecordAndTraceOfATestDevice) {
     qb::test::SetStringValue(key.get(), "MatchingDeviceId", "qbtest\\driven");
   }
   Add(device, "full");
-  const std::wstring name = Wide(device.friendlyName);
+  const std::wstring name = Wide(device.friendly_name);
   const std::wstring report = Report();
 
   const std::wstring record = RecordNamed(report, name);
-  const std::wstring driverKey = Wide(device.driverKey);
+  const std::wstring driverKey = Wide(device.driver_key);
   EXPECT_EQ(record, name + L"[;]10.0.1.7[;]Provider, Inc.[;]3-9-2021[;]QBTEST\\DRIVEN&REV_01,"
                            L"[;]QBTEST\\DRIVEN&REV_01,\\" + driverKey +
                         L"[;]System[;]oem42.inf[;]QBTEST\\DRIVEN&REV_01,QBTEST\\DRIVEN,"
                         L"[;]QBTEST\\GENERIC,[;]qbtest\\driven[;]0");
-  EXPECT_EQ(TraceOf(progress.traces, name),
+  EXPECT_EQ(TraceOf(progress_.traces, name),
             (Lines{std::wstring(51, L'='), name, L"HWID: QBTEST\\DRIVEN&REV_01,QBTEST\\DRIVEN,",
                    L"COMPATIBLEIDS: QBTEST\\GENERIC,", L"sDeviceID: QBTEST\\DRIVEN&REV_01,",
                    L"sDriverVersion: 10.0.1.7", L"sDriverDate: 3-9-2021",
                    L"sManufacturer: Provider, Inc.", L"sInfName: oem42.inf",
                    L"sMatchingDeviceID: qbtest\\driven", L"sDeviceClass: System", L"ErrorCode:0"}));
-  EXPECT_NE(std::find(progress.statuses.begin(), progress.statuses.end(), name),
-            progress.statuses.end());
+  EXPECT_NE(std::find(progress_.statuses.begin(), progress_.statuses.end(), name),
+            progress_.statuses.end());
   // The class GUID as the system stores it (Wine: upper case).
   const std::wstring logLine = name + L":" + Wide(kSystemClassKey);
-  EXPECT_EQ(std::count_if(progress.logs.begin(), progress.logs.end(),
+  EXPECT_EQ(std::count_if(progress_.logs.begin(), progress_.logs.end(),
                           [&logLine](const std::wstring& log) {
                             return ::lstrcmpiW(log.c_str(), logLine.c_str()) == 0;
                           }),
             1);
-  ASSERT_GE(progress.logs.size(), 2u);
-  EXPECT_EQ(Lines(progress.logs.end() - 2, progress.logs.end()),
+  ASSERT_GE(progress_.logs.size(), 2u);
+  EXPECT_EQ(Lines(progress_.logs.end() - 2, progress_.logs.end()),
             (Lines{L"Finishing getting drivers", L"DONE WITH DRIVER"}));
   // The records are numbered from 1 without a gap.
   std::size_t count = 0;
@@ -138,26 +138,26 @@ TEST_F(PortableDeviceReport, RealWalkGivesTheRecordAndTraceOfATestDevice) {
 TEST_F(PortableDeviceReport, PropertiesShortAndLongerThanOneReadComeWhole) {
   struct Case {
     const char* label;
-    std::size_t idCount;  // hardware IDs of 60 characters: 61 bytes each with the NUL
+    std::size_t id_count;  // hardware IDs of 60 characters: 61 bytes each with the NUL
   };
   const Case cases[] = {{"one", 1}, {"just_under", 16}, {"just_over", 17}, {"long", 60}};
   for (const Case& c : cases) {
     TestDevice device;
-    device.friendlyName = std::string("Sized_") + c.label + "_" + UniqueName(c.label);
+    device.friendly_name = std::string("Sized_") + c.label + "_" + UniqueName(c.label);
     device.description = std::string(1500, 'd');  // read only when the name is empty
-    for (std::size_t i = 0; i < c.idCount; ++i) {
+    for (std::size_t i = 0; i < c.id_count; ++i) {
       std::string id = "QBTEST\\SIZED_" + std::to_string(i) + "_";
       id.resize(60, static_cast<char>('A' + i % 26));
-      device.hardwareIds.push_back(id);
+      device.hardware_ids.push_back(id);
     }
-    device.compatibleIds = {std::string(1100, 'c')};
+    device.compatible_ids = {std::string(1100, 'c')};
     Add(device, c.label);
   }
   const std::wstring report = Report();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     std::wstring ids;
-    for (std::size_t i = 0; i < c.idCount; ++i) {
+    for (std::size_t i = 0; i < c.id_count; ++i) {
       std::string id = "QBTEST\\SIZED_" + std::to_string(i) + "_";
       id.resize(60, static_cast<char>('A' + i % 26));
       ids += Wide(id) + L",";
@@ -168,31 +168,31 @@ TEST_F(PortableDeviceReport, PropertiesShortAndLongerThanOneReadComeWhole) {
               std::wstring::npos)
         << std::string(record.begin(), record.end()).substr(0, 300);
   }
-  EXPECT_TRUE(boxes.empty());
+  EXPECT_TRUE(boxes_.empty());
 }
 
 TEST_F(PortableDeviceReport, NumberValueSecondControlSetNoDriverNoIdsAndNoName) {
   // A driver value stored as a number comes back in decimal.
   TestDevice numbered;
-  numbered.friendlyName = "Numbered_" + UniqueName("numbered");
-  numbered.hardwareIds = {"QBTEST\\NUMBERED"};
-  numbered.driverKey = NewDriverKey("numbered");
+  numbered.friendly_name = "Numbered_" + UniqueName("numbered");
+  numbered.hardware_ids = {"QBTEST\\NUMBERED"};
+  numbered.driver_key = NewDriverKey("numbered");
   {
-    qb::win::RegKey key = CreateDriverKey("CurrentControlSet", numbered.driverKey);
+    qb::win::RegKey key = CreateDriverKey("CurrentControlSet", numbered.driver_key);
     qb::test::SetDwordValue(key.get(), "DriverVersion", 0x01020304);
     qb::test::SetStringValue(key.get(), "InfPath", "oem43.inf");
   }
   // No driver key: the path field ends with the backslash.
   TestDevice driverless;
-  driverless.friendlyName = "Driverless_" + UniqueName("driverless");
-  driverless.hardwareIds = {"QBTEST\\DRIVERLESS"};
+  driverless.friendly_name = "Driverless_" + UniqueName("driverless");
+  driverless.hardware_ids = {"QBTEST\\DRIVERLESS"};
   // No hardware IDs: traced by name, no record.
   TestDevice noIds;
-  noIds.friendlyName = "NoIds_" + UniqueName("noids");
-  noIds.compatibleIds = {"QBTEST\\GENERIC"};
+  noIds.friendly_name = "NoIds_" + UniqueName("noids");
+  noIds.compatible_ids = {"QBTEST\\GENERIC"};
   // Neither friendly name nor description.
   TestDevice nameless;
-  nameless.hardwareIds = {"QBTEST\\NAMELESS_" + UniqueName("nameless")};
+  nameless.hardware_ids = {"QBTEST\\NAMELESS_" + UniqueName("nameless")};
 
   Add(numbered, "numbered");
   Add(driverless, "driverless");
@@ -200,44 +200,46 @@ TEST_F(PortableDeviceReport, NumberValueSecondControlSetNoDriverNoIdsAndNoName) 
   Add(nameless, "nameless");
   const std::wstring report = Report();
 
-  EXPECT_EQ(RecordNamed(report, Wide(numbered.friendlyName)),
-            Wide(numbered.friendlyName) + L"[;]16909060[;][;][;]QBTEST\\NUMBERED,[;]QBTEST\\NUMBERED,\\" +
-                Wide(numbered.driverKey) + L"[;]System[;]oem43.inf[;]QBTEST\\NUMBERED,[;][;][;]0");
-  EXPECT_EQ(RecordNamed(report, Wide(driverless.friendlyName)),
-            Wide(driverless.friendlyName) + L"[;][;][;][;]QBTEST\\DRIVERLESS,[;]QBTEST\\DRIVERLESS,\\"
-                                            L"[;]System[;][;]QBTEST\\DRIVERLESS,[;][;][;]0");
-  EXPECT_EQ(RecordNamed(report, Wide(noIds.friendlyName)), L"");
-  EXPECT_EQ(TraceOf(progress.traces, Wide(noIds.friendlyName)),
-            (Lines{std::wstring(51, L'='), Wide(noIds.friendlyName)}));
-  const std::wstring namelessId = Wide(nameless.hardwareIds[0]) + L",";
+  EXPECT_EQ(RecordNamed(report, Wide(numbered.friendly_name)),
+            Wide(numbered.friendly_name) +
+                L"[;]16909060[;][;][;]QBTEST\\NUMBERED,[;]QBTEST\\NUMBERED,\\" +
+                Wide(numbered.driver_key) + L"[;]System[;]oem43.inf[;]QBTEST\\NUMBERED,[;][;][;]0");
+  EXPECT_EQ(RecordNamed(report, Wide(driverless.friendly_name)),
+            Wide(driverless.friendly_name) +
+                L"[;][;][;][;]QBTEST\\DRIVERLESS,[;]QBTEST\\DRIVERLESS,\\"
+                L"[;]System[;][;]QBTEST\\DRIVERLESS,[;][;][;]0");
+  EXPECT_EQ(RecordNamed(report, Wide(noIds.friendly_name)), L"");
+  EXPECT_EQ(TraceOf(progress_.traces, Wide(noIds.friendly_name)),
+            (Lines{std::wstring(51, L'='), Wide(noIds.friendly_name)}));
+  const std::wstring namelessId = Wide(nameless.hardware_ids[0]) + L",";
   EXPECT_NE(report.find(L"=Unknown Device[;][;][;][;]" + namelessId + L"[;]" + namelessId + L"\\"),
             std::wstring::npos);
 }
 
 TEST_F(PortableDeviceReport, DriverValuesFallBackToControlSet002) {
   TestDevice device;
-  device.friendlyName = "Fallback_" + UniqueName("fallback");
-  device.hardwareIds = {"QBTEST\\FALLBACK"};
-  device.driverKey = NewDriverKey("fallback");
+  device.friendly_name = "Fallback_" + UniqueName("fallback");
+  device.hardware_ids = {"QBTEST\\FALLBACK"};
+  device.driver_key = NewDriverKey("fallback");
   {
-    qb::win::RegKey key = CreateSecondSetDriverKey(device.driverKey);
+    qb::win::RegKey key = CreateSecondSetDriverKey(device.driver_key);
     qb::test::SetStringValue(key.get(), "DriverVersion", "2.0.0.2");
     qb::test::SetStringValue(key.get(), "InfPath", "oem2.inf");
     qb::test::SetStringValue(key.get(), "ProviderName", "Second Set");
   }
-  if (CurrentSetIsTheSecondSet(device.driverKey))
+  if (CurrentSetIsTheSecondSet(device.driver_key))
     GTEST_SKIP() << "CurrentControlSet is ControlSet002 here";
   {
     // The current set has the key, with an empty version: that falls back too.
-    qb::win::RegKey key = CreateDriverKey("CurrentControlSet", device.driverKey);
+    qb::win::RegKey key = CreateDriverKey("CurrentControlSet", device.driver_key);
     qb::test::SetStringValue(key.get(), "DriverVersion", "");
     qb::test::SetStringValue(key.get(), "ProviderName", "First Set");
   }
   Add(device, "fallback");
-  const std::wstring record = RecordNamed(Report(), Wide(device.friendlyName));
-  EXPECT_EQ(record, Wide(device.friendlyName) +
+  const std::wstring record = RecordNamed(Report(), Wide(device.friendly_name));
+  EXPECT_EQ(record, Wide(device.friendly_name) +
                         L"[;]2.0.0.2[;]First Set[;][;]QBTEST\\FALLBACK,[;]QBTEST\\FALLBACK,\\" +
-                        Wide(device.driverKey) +
+                        Wide(device.driver_key) +
                         L"[;]System[;]oem2.inf[;]QBTEST\\FALLBACK,[;][;][;]0");
 }
 
@@ -258,7 +260,7 @@ TEST(PortableDeviceSource, MachineValuesAsText) {
             ERROR_SUCCESS);
   ::RegCloseKey(key);
 
-  qbp::SystemDeviceSource source;
+  qb::portable::SystemDeviceSource source;
   const std::wstring widePath = Wide(path);
   EXPECT_EQ(source.ReadMachineValue(widePath, L"text"), L"Ger\u00e4t ");
   EXPECT_EQ(source.ReadMachineValue(widePath, L"number"), L"4294967295");
@@ -272,25 +274,26 @@ TEST(PortableDeviceSource, MachineValuesAsText) {
 }
 
 TEST(PortableDeviceSource, PropertiesOfTheCurrentDeviceAndItsPresetStatus) {
-  qbp::SystemDeviceSource source;
-  std::unique_ptr<qbp::DeviceList> list = source.OpenPresentDevices();
+  qb::portable::SystemDeviceSource source;
+  std::unique_ptr<qb::portable::DeviceList> list = source.OpenPresentDevices();
   ASSERT_NE(list, nullptr);
   ASSERT_TRUE(list->SelectDevice(0));
   // The size query of a property every device has: the type and the size, no data.
-  const qbp::PropertyReply query = list->ReadProperty(qbp::kPropertyClassGuid, 0);
+  const qb::portable::PropertyReply query = list->ReadProperty(qb::portable::kPropertyClassGuid, 0);
   EXPECT_FALSE(query.succeeded);
-  EXPECT_EQ(query.lastError, qbp::kErrorInsufficientBuffer);
-  EXPECT_EQ(query.type, qbp::kRegSz);
-  EXPECT_EQ(query.requiredSize, 39u);  // a GUID in braces and its NUL
-  const qbp::PropertyReply value = list->ReadProperty(qbp::kPropertyClassGuid, 39);
+  EXPECT_EQ(query.last_error, qb::portable::kErrorInsufficientBuffer);
+  EXPECT_EQ(query.type, qb::portable::kRegSz);
+  EXPECT_EQ(query.required_size, 39u);  // a GUID in braces and its NUL
+  const qb::portable::PropertyReply value =
+      list->ReadProperty(qb::portable::kPropertyClassGuid, 39);
   EXPECT_TRUE(value.succeeded);
   ASSERT_EQ(value.bytes.size(), 39u);
   EXPECT_EQ(value.bytes[0], '{');
   EXPECT_EQ(value.bytes[38], '\0');
   // This system's status query may write nothing; its outputs were preset.
-  const qbp::NodeStatus node = list->QueryNodeStatus();
+  const qb::portable::NodeStatus node = list->QueryNodeStatus();
   EXPECT_EQ(node.result, 0u);
-  EXPECT_EQ(node.status & qbp::kDnNoShowInDm, 0u);
+  EXPECT_EQ(node.status & qb::portable::kDnNoShowInDm, 0u);
 
   // Past the last device the enumeration ends.
   EXPECT_FALSE(list->SelectDevice(1000000));

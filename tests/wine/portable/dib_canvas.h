@@ -7,7 +7,7 @@
 
 #include "shared/win/handles_win.h"
 
-namespace qbp::test {
+namespace qb::portable::test {
 
 class DibCanvas {
  public:
@@ -88,4 +88,4 @@ inline qb::win::GdiObject MakePicture(int32_t width, int32_t height,
   return bitmap;
 }
 
-}  // namespace qbp::test
+}  // namespace qb::portable::test

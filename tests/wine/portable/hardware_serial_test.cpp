@@ -31,7 +31,7 @@
 
 namespace {
 
-using qbp::pcinfo_wine_testing::RecordingProgress;
+using qb::portable::test::pcinfo::RecordingProgress;
 
 const std::regex kMacText("[0-9A-F]{2}(-[0-9A-F]{2}){5}");
 constexpr char kZeroMac[] = "00-00-00-00-00-00";
@@ -84,38 +84,38 @@ std::string Upper(std::string text) {
 }
 
 bool BangMonikerBinds() {
-  qbp::SystemWmiMonikers wmi;
+  qb::portable::SystemWmiMonikers wmi;
   return wmi.Open(L"winmgmts:!\\\\.\\root\\cimv2") != nullptr;
 }
 
 // Wine rejects the moniker "winmgmts:!\\.\root\cimv2" (an empty security part); this passes
 // the same namespace without it, so the WMI step can be run here as on Windows.
-class WithoutEmptySecurityPart : public qbp::WmiMonikers {
+class WithoutEmptySecurityPart : public qb::portable::WmiMonikers {
  public:
-  std::unique_ptr<qbp::WmiServices> Open(const std::wstring& moniker) override {
+  std::unique_ptr<qb::portable::WmiServices> Open(const std::wstring& moniker) override {
     std::wstring bound = moniker;
     if (bound.rfind(L"winmgmts:!", 0) == 0) bound.erase(9, 1);
     return wmi_.Open(bound);
   }
 
  private:
-  qbp::SystemWmiMonikers wmi_;
+  qb::portable::SystemWmiMonikers wmi_;
 };
 
 // A WMI that binds no moniker, as on a system without WMI.
-class NoWmi : public qbp::WmiMonikers {
+class NoWmi : public qb::portable::WmiMonikers {
  public:
-  std::unique_ptr<qbp::WmiServices> Open(const std::wstring&) override { return nullptr; }
+  std::unique_ptr<qb::portable::WmiServices> Open(const std::wstring&) override { return nullptr; }
 };
 
 // This system's disk, with NetBIOS giving no adapter status (as when the block cannot be had).
-class DiskOnlySources : public qbp::HardwareSerialSources {
+class DiskOnlySources : public qb::portable::HardwareSerialSources {
  public:
   std::optional<std::vector<std::uint8_t>> NetbiosAdapterStatus() override { return std::nullopt; }
   std::wstring DiskSerial() override { return system_.DiskSerial(); }
 
  private:
-  qbp::SystemHardwareSerialSources system_;
+  qb::portable::SystemHardwareSerialSources system_;
 };
 
 // Whether the '!' moniker binds and WMI's first IP-enabled adapter has an address: the MAC
@@ -129,15 +129,16 @@ class HardwareSerialHere : public ::testing::Test {
  protected:
   // What each source gives here, for the log of a test run.
   static void PrintSources() {
-    std::cout << "GetMACAddr=" << qb::win::ToAnsi(qbp::GetMACAddr()) << "\nGetMACAddrNetbios="
-              << qb::win::ToAnsi(qbp::GetMACAddrNetbios()) << "\nHDSN.GetSerialNumber="
-              << qb::win::ToAnsi(qbp::HDSN().GetSerialNumber()) << "\nmoniker with '!' binds: "
-              << BangMonikerBinds() << "\n";
+    std::cout << "GetMACAddr=" << qb::win::ToAnsi(qb::portable::GetMACAddr())
+              << "\nGetMACAddrNetbios=" << qb::win::ToAnsi(qb::portable::GetMACAddrNetbios())
+              << "\nHDSN.GetSerialNumber="
+              << qb::win::ToAnsi(qb::portable::HDSN().GetSerialNumber())
+              << "\nmoniker with '!' binds: " << BangMonikerBinds() << "\n";
   }
 
   // The MAC text GetMACAddr gives here; "" when it gives none or all zeros.
   static std::string MacHere() {
-    const std::string mac = qb::win::ToAnsi(qbp::GetMACAddr());
+    const std::string mac = qb::win::ToAnsi(qb::portable::GetMACAddr());
     return mac == kZeroMac ? "" : mac;
   }
 
@@ -150,7 +151,7 @@ TEST_F(HardwareSerialHere, IsTheMacTextOfAnAdapterOfThisComputerWhenItHasOne) {
   const std::string mac = MacHere();
   if (mac.empty()) GTEST_SKIP() << "no MAC address here: the serial comes from the disk";
   RecordingProgress progress;
-  const std::string serial = qb::win::ToAnsi(qbp::GetHWSerial(progress));
+  const std::string serial = qb::win::ToAnsi(qb::portable::GetHWSerial(progress));
   EXPECT_EQ(progress.logs, (std::vector<std::wstring>{L"GetHWSerial", L"GetHWSerial DONE"}));
   EXPECT_TRUE(std::regex_match(serial, kMacText)) << serial;
   EXPECT_EQ(serial, mac);
@@ -161,9 +162,9 @@ TEST_F(HardwareSerialHere, IsTheDiskSerialElse123456WhenThereIsNoMac) {
   PrintSources();
   if (!MacHere().empty()) GTEST_SKIP() << "this computer has a MAC address: the serial is that";
   RecordingProgress progress;
-  const std::string serial = qb::win::ToAnsi(qbp::GetHWSerial(progress));
+  const std::string serial = qb::win::ToAnsi(qb::portable::GetHWSerial(progress));
   EXPECT_EQ(progress.logs, (std::vector<std::wstring>{L"GetHWSerial", L"GetHWSerial DONE"}));
-  const std::string disk = qb::win::ToAnsi(qbp::HDSN().GetSerialNumber());
+  const std::string disk = qb::win::ToAnsi(qb::portable::HDSN().GetSerialNumber());
   EXPECT_EQ(serial, disk.empty() ? "123456" : disk);
 }
 
@@ -173,8 +174,8 @@ TEST_F(HardwareSerialHere, WithoutAMacFromWmiOrNetbiosIsTheDiskSerialElse123456)
   NoWmi wmi;
   DiskOnlySources sources;
   RecordingProgress progress;
-  const std::string serial = qb::win::ToAnsi(qbp::GetHWSerial(wmi, sources, progress));
-  const std::string disk = qb::win::ToAnsi(qbp::HDSN().GetSerialNumber());
+  const std::string serial = qb::win::ToAnsi(qb::portable::GetHWSerial(wmi, sources, progress));
+  const std::string disk = qb::win::ToAnsi(qb::portable::HDSN().GetSerialNumber());
   EXPECT_EQ(serial, disk.empty() ? "123456" : disk);
 }
 
@@ -182,12 +183,13 @@ TEST_F(HardwareSerialHere, MacAddressIsWmisFirstAdapterWhenWmiGivesOne) {
   if (!WmiGivesTheMac())
     GTEST_SKIP() << "the moniker \"winmgmts:!\\\\.\\root\\cimv2\" does not bind here (Wine), or "
                     "WMI lists no IP-enabled adapter with an address: the MAC comes from NetBIOS";
-  EXPECT_EQ(qb::win::ToAnsi(qbp::GetMACAddr()), Upper(*FirstWmiAdapterMac()));
+  EXPECT_EQ(qb::win::ToAnsi(qb::portable::GetMACAddr()), Upper(*FirstWmiAdapterMac()));
 }
 
 TEST_F(HardwareSerialHere, MacAddressIsNetbiosWhenWmiGivesNone) {
   if (WmiGivesTheMac()) GTEST_SKIP() << "WMI gives the first adapter's MAC address here";
-  EXPECT_EQ(qb::win::ToAnsi(qbp::GetMACAddr()), qb::win::ToAnsi(qbp::GetMACAddrNetbios()));
+  EXPECT_EQ(qb::win::ToAnsi(qb::portable::GetMACAddr()),
+            qb::win::ToAnsi(qb::portable::GetMACAddrNetbios()));
 }
 
 // The WMI step itself, here where Wine lists lower-case addresses: the first adapter's, in
@@ -196,16 +198,16 @@ TEST_F(HardwareSerialHere, WmiAddressIsTheFirstAdaptersInUpperCase) {
   const auto first = FirstWmiAdapterMac();
   if (!first || first->empty()) GTEST_SKIP() << "WMI lists no IP-enabled adapter with an address";
   WithoutEmptySecurityPart wmi;
-  qbp::SystemHardwareSerialSources sources;
+  qb::portable::SystemHardwareSerialSources sources;
   RecordingProgress progress;
-  const std::string serial = qb::win::ToAnsi(qbp::GetHWSerial(wmi, sources, progress));
+  const std::string serial = qb::win::ToAnsi(qb::portable::GetHWSerial(wmi, sources, progress));
   EXPECT_EQ(serial, Upper(*first));
   EXPECT_TRUE(std::regex_match(serial, kMacText)) << serial;
   EXPECT_EQ(AdapterAddresses().count(serial), 1u) << serial;
 }
 
 TEST(NetbiosHere, AddressIsOneOfThisComputersAdapters) {
-  const std::string mac = qb::win::ToAnsi(qbp::GetMACAddrNetbios());
+  const std::string mac = qb::win::ToAnsi(qb::portable::GetMACAddrNetbios());
   ASSERT_TRUE(std::regex_match(mac, kMacText)) << mac;
   if (mac == kZeroMac) GTEST_SKIP() << "LAN adapter 0 gives no NetBIOS status here";
   EXPECT_EQ(AdapterAddresses().count(mac), 1u) << mac;
@@ -224,12 +226,13 @@ std::size_t HeapBytesInUse() {
 }
 
 TEST(NetbiosHere, StatusBlockIsHandedBack) {
-  qbp::GetMACAddrNetbios();  // the first call may set up NetBIOS for good
+  qb::portable::GetMACAddrNetbios();  // the first call may set up NetBIOS for good
   const std::size_t before = HeapBytesInUse();
   ASSERT_GT(before, 0u) << "the heap cannot be walked here";
-  for (int i = 0; i < 200; ++i) qbp::GetMACAddrNetbios();
+  for (int i = 0; i < 200; ++i) qb::portable::GetMACAddrNetbios();
   const std::size_t after = HeapBytesInUse();
-  EXPECT_LT(after, before + 20 * qbp::kAdapterStatusBlockSize) << before << " -> " << after;
+  EXPECT_LT(after, before + 20 * qb::portable::kAdapterStatusBlockSize)
+      << before << " -> " << after;
 }
 
 // --- HDSN ---
@@ -244,11 +247,11 @@ TEST(HdsnHere, RequestIsTheWindowsStructure) {
     in.irDriveRegs.bDriveHeadReg = drive & 1 ? 0xB0 : 0xA0;
     in.irDriveRegs.bCommandReg = ID_CMD;
     in.bDriveNumber = drive;
-    const qbp::SmartRequest request = qbp::SmartIdentifyRequest(drive);
+    const qb::portable::SmartRequest request = qb::portable::SmartIdentifyRequest(drive);
     ASSERT_EQ(sizeof in - 1, request.size());
     EXPECT_EQ(std::memcmp(&in, request.data(), request.size()), 0) << "drive " << int(drive);
   }
-  EXPECT_EQ(sizeof(SENDCMDOUTPARAMS) - 1 + IDENTIFY_BUFFER_SIZE, qbp::kSmartAnswerSize);
+  EXPECT_EQ(sizeof(SENDCMDOUTPARAMS) - 1 + IDENTIFY_BUFFER_SIZE, qb::portable::kSmartAnswerSize);
 }
 
 // Drive 0's answer to IDENTIFY DEVICE, asked by this test itself; nullopt when it gives none.
@@ -291,7 +294,7 @@ std::string AtaSerial(const std::vector<BYTE>& answer) {
 }
 
 TEST(HdsnHere, PlatformAndSerialOfDriveZero) {
-  const qbp::HDSN hdsn;
+  const qb::portable::HDSN hdsn;
   EXPECT_EQ(hdsn.Platform(), L"WNT");
   EXPECT_EQ(hdsn.CurrentDrive(), 0u);
   const std::wstring serial = hdsn.GetSerialNumber();
@@ -304,13 +307,13 @@ TEST(HdsnHere, PlatformAndSerialOfDriveZero) {
 
 TEST(HdsnHere, SerialIsEmptyWhenDriveZeroGivesNoSmartAnswer) {
   if (DriveZeroIdentifyAnswer()) GTEST_SKIP() << "drive 0 answers IDENTIFY DEVICE here";
-  EXPECT_EQ(qbp::HDSN().GetSerialNumber(), L"");
+  EXPECT_EQ(qb::portable::HDSN().GetSerialNumber(), L"");
 }
 
 TEST(HdsnHere, SerialIsTheOneDriveZeroIdentifiesItselfWith) {
   const auto answer = DriveZeroIdentifyAnswer();
   if (!answer) GTEST_SKIP() << "drive 0 gives no SMART answer here (Wine answers none)";
-  EXPECT_EQ(qb::win::ToAnsi(qbp::HDSN().GetSerialNumber()), AtaSerial(*answer));
+  EXPECT_EQ(qb::win::ToAnsi(qb::portable::HDSN().GetSerialNumber()), AtaSerial(*answer));
 }
 
 // The value the next kernel handle gets: the lowest free slot, so a handle left open shows
@@ -322,7 +325,7 @@ std::uintptr_t NextHandleValue() {
 }
 
 TEST(HdsnHere, DriveHandleIsClosed) {
-  const qbp::HDSN hdsn;
+  const qb::portable::HDSN hdsn;
   hdsn.GetSerialNumber();
   const std::uintptr_t before = NextHandleValue();
   for (int i = 0; i < 5; ++i) hdsn.GetSerialNumber();

@@ -12,8 +12,8 @@
 
 namespace {
 
-using qbp_test::ScratchFolder;
-using qbp_test::Wide;
+using qb::test::ScratchFolder;
+using qb::test::Wide;
 
 class TempVariable : public ::testing::Test {
  protected:
@@ -24,29 +24,29 @@ class TempVariable : public ::testing::Test {
   }
   void TearDown() override { ::SetEnvironmentVariableA("TEMP", saved_.c_str()); }
 
-  ScratchFolder scratch;
+  ScratchFolder scratch_;
   std::string saved_;
 };
 
 TEST_F(TempVariable, OutputFolderIsMadeUnderTempAndEndsWithABackslash) {
-  ::SetEnvironmentVariableA("TEMP", scratch.path().c_str());
-  const std::string folder = scratch / "quillborne\\";
-  EXPECT_FALSE(qbp_test::Exists(folder));
-  EXPECT_EQ(qbp::GetOutputFolder(), Wide(folder));
+  ::SetEnvironmentVariableA("TEMP", scratch_.path().c_str());
+  const std::string folder = scratch_ / "quillborne\\";
+  EXPECT_FALSE(qb::test::Exists(folder));
+  EXPECT_EQ(qb::portable::GetOutputFolder(), Wide(folder));
   EXPECT_TRUE(::GetFileAttributesA(folder.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
-  EXPECT_EQ(qbp::GetTempDir(), Wide(folder)) << "already there: no error";
+  EXPECT_EQ(qb::portable::GetTempDir(), Wide(folder)) << "already there: no error";
 }
 
 TEST_F(TempVariable, OutputFolderUnderAMissingTempIsNotMadeAndNoErrorRaised) {
-  const std::string missing = scratch / "missing";
+  const std::string missing = scratch_ / "missing";
   ::SetEnvironmentVariableA("TEMP", missing.c_str());
-  EXPECT_EQ(qbp::GetTempDir(), Wide(missing + "\\quillborne\\"));
-  EXPECT_FALSE(qbp_test::Exists(missing));
+  EXPECT_EQ(qb::portable::GetTempDir(), Wide(missing + "\\quillborne\\"));
+  EXPECT_FALSE(qb::test::Exists(missing));
 }
 
 TEST(PortableNewScanId, Is32UpperCaseHexDigitsAndNewEachTime) {
-  const std::wstring first = qbp::NewScanId();
-  const std::wstring second = qbp::NewScanId();
+  const std::wstring first = qb::portable::NewScanId();
+  const std::wstring second = qb::portable::NewScanId();
   for (const std::wstring& id : {first, second}) {
     ASSERT_EQ(id.size(), 32u);
     for (wchar_t c : id) EXPECT_TRUE((c >= L'0' && c <= L'9') || (c >= L'A' && c <= L'F'));
@@ -57,12 +57,12 @@ TEST(PortableNewScanId, Is32UpperCaseHexDigitsAndNewEachTime) {
 TEST(OpenLink, OpensTheFileWithItsRegisteredProgram) {
   ScratchFolder scratch;
   const std::string script = scratch / "open me.cmd";
-  qbp_test::WriteBytes(script, "@echo opened> \"%~dp0opened.txt\"\r\n");
-  qbp::OpenLink(Wide(script));
+  qb::test::WriteBytes(script, "@echo opened> \"%~dp0opened.txt\"\r\n");
+  qb::portable::OpenLink(Wide(script));
   const std::string marker = scratch / "opened.txt";
-  for (int i = 0; i < 300 && qbp_test::ReadBytes(marker).find("opened") == std::string::npos; ++i)
+  for (int i = 0; i < 300 && qb::test::ReadBytes(marker).find("opened") == std::string::npos; ++i)
     ::Sleep(50);
-  EXPECT_EQ(qbp_test::ReadBytes(marker), "opened\r\n");
+  EXPECT_EQ(qb::test::ReadBytes(marker), "opened\r\n");
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 
 namespace {
 
-using qbp::pcMemDC;
-using qbp::test::DibCanvas;
+using qb::portable::pcMemDC;
+using qb::portable::test::DibCanvas;
 
 TEST(PcMemDC, MakesADcOnlyForASizeAboveZero) {
   pcMemDC mem;
@@ -57,7 +57,7 @@ TEST(PcMemDC, CopiesAPictureAndDrawsPartsOrTheWhole) {
   const auto shade = [](int32_t x, int32_t y) { return RGB(40 * x, 60 * y, 7); };
   pcMemDC mem;
   {
-    qb::win::GdiObject picture = qbp::test::MakePicture(4, 3, shade);
+    qb::win::GdiObject picture = qb::portable::test::MakePicture(4, 3, shade);
     ASSERT_TRUE(picture);
     ASSERT_TRUE(mem.CreateFromPicture(static_cast<HBITMAP>(picture.get())));
   }  // the copy lives on without the picture

@@ -6,23 +6,23 @@
 
 #include "portable/support/scan_progress.h"
 
-namespace qbp::pcinfo_wine_testing {
+namespace qb::portable::test::pcinfo {
 
 class RecordingProgress : public ScanProgress {
  public:
-  explicit RecordingProgress(int stopFromYield = 0) : stopFromYield_(stopFromYield) {}
+  explicit RecordingProgress(int stopFromYield = 0) : stop_from_yield_(stopFromYield) {}
 
   void SetStatus(const std::wstring& text) override { statuses.push_back(text); }
   void WriteLog(const std::wstring& message) override { logs.push_back(message); }
   void AppendTrace(const std::wstring& line) override { traces.push_back(line); }
   void DoEvents() override { ++yields; }
-  bool StopRequested() const override { return stopFromYield_ > 0 && yields >= stopFromYield_; }
+  bool StopRequested() const override { return stop_from_yield_ > 0 && yields >= stop_from_yield_; }
 
   std::vector<std::wstring> statuses, logs, traces;
   int yields = 0;
 
  private:
-  int stopFromYield_;
+  int stop_from_yield_;
 };
 
-}  // namespace qbp::pcinfo_wine_testing
+}  // namespace qb::portable::test::pcinfo

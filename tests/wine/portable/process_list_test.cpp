@@ -18,9 +18,9 @@
 
 namespace {
 
-using qbp_test::ScratchFolder;
-using qbp_test::TraceRecorder;
-using qbp_test::Wide;
+using qb::test::ScratchFolder;
+using qb::portable::test::TraceRecorder;
+using qb::test::Wide;
 
 using qb::test::BuildFolder;
 using qb::test::SelfPath;
@@ -28,10 +28,12 @@ using qb::test::SelfPath;
 std::string FileNameOf(const std::string& path) { return path.substr(path.find_last_of("\\/") + 1); }
 
 // The MD5 text of the bytes the test reads itself, through the shared digest code.
-std::wstring Md5OfFile(const std::string& path) { return Wide(qb::Md5Hex(qbp_test::ReadBytes(path))); }
+std::wstring Md5OfFile(const std::string& path) {
+  return Wide(qb::Md5Hex(qb::test::ReadBytes(path)));
+}
 
 std::wstring SizeOfFile(const std::string& path) {
-  return std::to_wstring(qbp_test::ReadBytes(path).size());
+  return std::to_wstring(qb::test::ReadBytes(path).size());
 }
 
 // The modules of a process as the tool-help snapshot lists them.
@@ -112,11 +114,11 @@ class RunningProgram {
 TEST(ProcessListSystem, HoldsThisProgramWithItsFile) {
   const std::string self = SelfPath();
   TraceRecorder warmUp;  // loads what the list needs before its modules are counted
-  qbp::GetProcessList(warmUp);
+  qb::portable::GetProcessList(warmUp);
   const std::size_t modulesBefore = ToolHelpModuleCount(::GetCurrentProcessId());
 
   TraceRecorder progress;
-  const std::wstring list = qbp::GetProcessList(progress);
+  const std::wstring list = qb::portable::GetProcessList(progress);
   ASSERT_EQ(ToolHelpModuleCount(::GetCurrentProcessId()), modulesBefore);
 
   const DWORD id = ::GetCurrentProcessId();
@@ -143,7 +145,7 @@ TEST(ProcessListSystem, HoldsThisProgramWithItsFile) {
 // paths here hold no commas); window messages run at each process and once at the end.
 TEST(ProcessListSystem, EveryRecordHasTheLayout) {
   TraceRecorder progress;
-  const std::wstring list = qbp::GetProcessList(progress);
+  const std::wstring list = qb::portable::GetProcessList(progress);
   ASSERT_EQ(list.rfind(L"\r\n", 0), 0u);
   int records = 0;
   for (std::size_t at = 0; at != std::wstring::npos; at = list.find(L"\r\n", at + 2)) {
@@ -157,20 +159,20 @@ TEST(ProcessListSystem, EveryRecordHasTheLayout) {
     EXPECT_TRUE(!id.empty() && std::all_of(id.begin(), id.end(), ::iswdigit)) << record;
     ++records;
   }
-  EXPECT_EQ(progress.doEvents, records + 1);
+  EXPECT_EQ(progress.do_events, records + 1);
 }
 
 // Two running copies of the portable program: one record each, with the same path, MD5, size
 // and the version strings of its resource script.
 TEST(ProcessListSystem, TwoProcessesOfOneProgramWithItsVersion) {
   const std::string program = BuildFolder() + "quillborne_portable.exe";
-  ASSERT_TRUE(qbp_test::Exists(program)) << program;
+  ASSERT_TRUE(qb::test::Exists(program)) << program;
   RunningProgram first(program);
   RunningProgram second(program);
   ASSERT_TRUE(first.started() && second.started());
 
   TraceRecorder progress;
-  const std::wstring list = qbp::GetProcessList(progress);
+  const std::wstring list = qb::portable::GetProcessList(progress);
   const std::wstring tailStart = L"," + Wide(program) + L",";
   const std::wstring tailEnd = L"," + Md5OfFile(program) + L"," + SizeOfFile(program) +
                                L"--VERSION--Quillborne==quillborne_portable==4.2.5.001==4.2.5.001";
@@ -188,13 +190,14 @@ TEST(ProcessListSystem, TwoProcessesOfOneProgramWithItsVersion) {
 
 // An identifier that names no process: listed with empty fields, traced as not opened.
 TEST(ProcessListSystem, AnIdentifierWithoutProcess) {
-  qbp::SystemProcesses processes;
+  qb::portable::SystemProcesses processes;
   const std::uint32_t id = 0x7FFFFFF0;
   ASSERT_EQ(processes.Open(id), nullptr);
   TraceRecorder progress;
-  qbp::SystemProgramFiles files(progress);
-  const qbp::ProcessRecord record = qbp::GetProcessInfo(id, processes, files, progress);
-  EXPECT_EQ(qbp::ProcessRecordText(record, L"", L""), L"\r\n2147483632,,,,,,0--VERSION--");
+  qb::portable::SystemProgramFiles files(progress);
+  const qb::portable::ProcessRecord record =
+      qb::portable::GetProcessInfo(id, processes, files, progress);
+  EXPECT_EQ(qb::portable::ProcessRecordText(record, L"", L""), L"\r\n2147483632,,,,,,0--VERSION--");
   const std::vector<std::wstring> expected = {std::wstring(59, L'=') + L"2147483632",
                                               L"Get process info 2147483632",
                                               L"Can not get hprocess info 2147483632", L"2147483632"};
@@ -204,8 +207,8 @@ TEST(ProcessListSystem, AnIdentifierWithoutProcess) {
 TEST(ProcessListSystem, ProgramFileLengthAndDigest) {
   ScratchFolder folder;
   TraceRecorder progress;
-  qbp::SystemProgramFiles files(progress);
-  qbp_test::WriteBytes(folder / "empty.exe", "");
+  qb::portable::SystemProgramFiles files(progress);
+  qb::test::WriteBytes(folder / "empty.exe", "");
   EXPECT_EQ(files.FileLength(Wide(folder / "empty.exe")), std::optional<std::uint64_t>(0));
   EXPECT_EQ(files.FileLength(Wide(folder / "missing.exe")), std::nullopt);
 
@@ -222,8 +225,9 @@ TEST(ProcessListSystem, ProgramFileLengthAndDigest) {
     EXPECT_EQ(files.FileLength(Wide(large)), std::optional<std::uint64_t>(5ULL << 30));
   }
 
-  EXPECT_EQ(qbp::GetProcessFileMD5(L""), L"");
-  EXPECT_THROW(qbp::GetProcessFileMD5(Wide(folder / "missing.exe")), qbp::VbError);
+  EXPECT_EQ(qb::portable::GetProcessFileMD5(L""), L"");
+  EXPECT_THROW(qb::portable::GetProcessFileMD5(Wide(folder / "missing.exe")),
+               qb::portable::VbError);
 
   // A program file that its process holds open for writing is still read.
   const std::string busy = folder / "busy.exe";

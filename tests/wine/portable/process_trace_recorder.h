@@ -5,20 +5,20 @@
 
 #include "portable/support/scan_progress.h"
 
-namespace qbp_test {
+namespace qb::portable::test {
 
-class TraceRecorder : public qbp::ScanProgress {
+class TraceRecorder : public qb::portable::ScanProgress {
  public:
   void SetStatus(const std::wstring& text) override { statuses.push_back(text); }
   void WriteLog(const std::wstring& message) override { logs.push_back(message); }
   void AppendTrace(const std::wstring& line) override { trace.push_back(line); }
-  void DoEvents() override { ++doEvents; }
+  void DoEvents() override { ++do_events; }
   bool StopRequested() const override { return false; }
 
   std::vector<std::wstring> statuses;
   std::vector<std::wstring> logs;
   std::vector<std::wstring> trace;
-  int doEvents = 0;
+  int do_events = 0;
 };
 
-}  // namespace qbp_test
+}  // namespace qb::portable::test

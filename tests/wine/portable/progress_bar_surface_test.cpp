@@ -6,9 +6,9 @@
 
 namespace {
 
-using qbp::cProgressBar;
-using qbp::test::DibCanvas;
-using qbp::test::MakePicture;
+using qb::portable::cProgressBar;
+using qb::portable::test::DibCanvas;
+using qb::portable::test::MakePicture;
 
 constexpr COLORREF kSentinel = RGB(12, 34, 56);
 constexpr COLORREF kLeft = RGB(0, 160, 0);

@@ -10,8 +10,8 @@
 
 namespace {
 
-using qbp::cProgressBar;
-using qbp::test::DibCanvas;
+using qb::portable::cProgressBar;
+using qb::portable::test::DibCanvas;
 
 constexpr COLORREF kSentinel = RGB(12, 34, 56);
 constexpr COLORREF kRed = RGB(255, 0, 0);
@@ -66,8 +66,8 @@ TEST(ProgressBarDraw, StartsWithTheDocumentedDefaults) {
   EXPECT_FALSE(bar.ShowText());
   EXPECT_EQ(bar.TextAlignX(), 1);
   EXPECT_EQ(bar.TextAlignY(), 1);
-  EXPECT_EQ(bar.Font().Name, L"Tahoma");
-  EXPECT_EQ(bar.Font().Size, 8.0);
+  EXPECT_EQ(bar.Font().name, L"Tahoma");
+  EXPECT_EQ(bar.Font().size, 8.0);
   EXPECT_EQ(bar.ForeColor(), 0);
   EXPECT_EQ(bar.BarForeColor(), 0xFFFFFF);
   EXPECT_EQ(bar.BackColor(), -1);

@@ -44,19 +44,19 @@ TEST(SetPrivilege, DebugPrivilegeFollowsTheFlag) {
   const std::optional<DWORD> original = Attributes("SeDebugPrivilege");
   if (!original) GTEST_SKIP() << "this token does not hold SeDebugPrivilege";
   for (bool enable : {false, false, true, true, false, true}) {
-    EXPECT_TRUE(qbp::SetDebugPrivilege(enable)) << enable;
+    EXPECT_TRUE(qb::portable::SetDebugPrivilege(enable)) << enable;
     EXPECT_EQ(Enabled("SeDebugPrivilege"), enable) << enable;
     EXPECT_TRUE(Attributes("SeDebugPrivilege").has_value()) << "the privilege was removed";
   }
   EXPECT_EQ(*Attributes("SeDebugPrivilege") & ~DWORD(SE_PRIVILEGE_ENABLED_BY_DEFAULT),
             DWORD(SE_PRIVILEGE_ENABLED));
-  qbp::SetDebugPrivilege(*original & SE_PRIVILEGE_ENABLED);
+  qb::portable::SetDebugPrivilege(*original & SE_PRIVILEGE_ENABLED);
 }
 
 TEST(SetPrivilege, UnknownPrivilegeIsRefused) {
   HANDLE token = OpenOwnToken();
   ASSERT_NE(token, nullptr);
-  EXPECT_FALSE(qbp::SetPrivilege(token, "SeNoSuchPrivilege", true));
+  EXPECT_FALSE(qb::portable::SetPrivilege(token, "SeNoSuchPrivilege", true));
   ::CloseHandle(token);
 }
 
@@ -64,7 +64,7 @@ TEST(SetPrivilege, UnknownPrivilegeIsRefused) {
 TEST(SetPrivilege, TokenWithoutAdjustRightIsRefused) {
   HANDLE token = nullptr;
   ASSERT_TRUE(::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token));
-  EXPECT_FALSE(qbp::SetPrivilege(token, "SeDebugPrivilege", true));
+  EXPECT_FALSE(qb::portable::SetPrivilege(token, "SeDebugPrivilege", true));
   ::CloseHandle(token);
 }
 

@@ -11,9 +11,9 @@
 
 namespace {
 
-using qbp_test::ScratchFolder;
-using qbp_test::Wide;
-using qbp_test::WriteBytes;
+using qb::test::ScratchFolder;
+using qb::test::Wide;
+using qb::test::WriteBytes;
 
 // Holds a file open the way a writer that lets others read and write does.
 class OpenForWriting {
@@ -34,30 +34,30 @@ class OpenForWriting {
 class SetupLogCapture : public ::testing::Test {
  protected:
   void SetUp() override {
-    Save("SystemRoot", systemRoot_);
+    Save("SystemRoot", system_root_);
     Save("windir", windir_);
-    ::SetEnvironmentVariableA("SYSTEMROOT", system.path().c_str());
-    ::SetEnvironmentVariableA("WINDIR", windows.path().c_str());
-    ::CreateDirectoryA((system / "inf").c_str(), nullptr);
+    ::SetEnvironmentVariableA("SYSTEMROOT", system_.path().c_str());
+    ::SetEnvironmentVariableA("WINDIR", windows_.path().c_str());
+    ::CreateDirectoryA((system_ / "inf").c_str(), nullptr);
   }
   void TearDown() override {
-    ::SetEnvironmentVariableA("SystemRoot", systemRoot_.c_str());
+    ::SetEnvironmentVariableA("SystemRoot", system_root_.c_str());
     ::SetEnvironmentVariableA("windir", windir_.c_str());
   }
 
-  std::string DeviceLog() const { return system / "inf\\setupapi.dev.log"; }
-  std::string ApplicationLog() const { return system / "inf\\setupapi.app.log"; }
-  std::string LegacyLog() const { return windows / "setupapi.log"; }
+  std::string DeviceLog() const { return system_ / "inf\\setupapi.dev.log"; }
+  std::string ApplicationLog() const { return system_ / "inf\\setupapi.app.log"; }
+  std::string LegacyLog() const { return windows_ / "setupapi.log"; }
 
-  ScratchFolder system;
-  ScratchFolder windows;
+  ScratchFolder system_;
+  ScratchFolder windows_;
 
  private:
   static void Save(const char* name, std::string& value) {
     char buffer[MAX_PATH] = {};
     value.assign(buffer, ::GetEnvironmentVariableA(name, buffer, MAX_PATH));
   }
-  std::string systemRoot_;
+  std::string system_root_;
   std::string windir_;
 };
 
@@ -75,52 +75,52 @@ std::string Capture(const std::string& prefix, int first, int last) {
 }
 
 TEST_F(SetupLogCapture, PicksTheLogFromTheEnvironmentsFolders) {
-  EXPECT_EQ(qbp::GetSetupApiLog(), L"Could not find log file");
+  EXPECT_EQ(qb::portable::GetSetupApiLog(), L"Could not find log file");
   WriteBytes(DeviceLog(), "device\r\n");
-  EXPECT_EQ(qbp::GetSetupApiLog(), L"Could not find log file");
+  EXPECT_EQ(qb::portable::GetSetupApiLog(), L"Could not find log file");
   WriteBytes(LegacyLog(), Lines("old", 3));
-  EXPECT_EQ(qbp::GetSetupApiLog(), Wide(Capture("old", 1, 3)));
+  EXPECT_EQ(qb::portable::GetSetupApiLog(), Wide(Capture("old", 1, 3)));
   WriteBytes(ApplicationLog(), Lines("app", 30));
-  EXPECT_EQ(qbp::GetSetupApiLog(), Wide(Capture("app", 11, 30)));
+  EXPECT_EQ(qb::portable::GetSetupApiLog(), Wide(Capture("app", 11, 30)));
 }
 
 TEST_F(SetupLogCapture, SizeLimitIsThreeMebibytes) {
   std::string bytes = std::string(3145728 - 8, 'x') + "\r\nlast\r\n";
   ASSERT_EQ(bytes.size(), 3145728u);
   WriteBytes(LegacyLog(), bytes);
-  const std::wstring read = qbp::GetSetupApiLog();
+  const std::wstring read = qb::portable::GetSetupApiLog();
   EXPECT_EQ(read, L"\r\n" + std::wstring(3145728 - 8, L'x') + L"\r\nlast");
 
   WriteBytes(LegacyLog(), bytes + "x");
-  EXPECT_EQ(qbp::GetSetupApiLog(), Wide(LegacyLog()) + L" is too big3145729");
+  EXPECT_EQ(qb::portable::GetSetupApiLog(), Wide(LegacyLog()) + L" is too big3145729");
 }
 
 TEST_F(SetupLogCapture, LogTheSystemHoldsOpenForWritingIsStillRead) {
   WriteBytes(LegacyLog(), Lines("held", 2));
   OpenForWriting writer(LegacyLog());
   ASSERT_TRUE(writer.valid());
-  EXPECT_EQ(qbp::GetSetupApiLog(), Wide(Capture("held", 1, 2)));
+  EXPECT_EQ(qb::portable::GetSetupApiLog(), Wide(Capture("held", 1, 2)));
 }
 
 TEST(ReadTextFile, WholeFileOrEmptyText) {
   ScratchFolder folder;
   const std::string path = folder / "text.log";
-  EXPECT_EQ(qbp::ReadTextFile(Wide(path)), L"");  // missing
+  EXPECT_EQ(qb::portable::ReadTextFile(Wide(path)), L"");  // missing
 
   WriteBytes(path, "one\r\ntwo \xe4\r\n\r\n");
-  EXPECT_EQ(qbp::ReadTextFile(Wide(path)), L"one\r\ntwo \u00e4\r\n\r\n");
+  EXPECT_EQ(qb::portable::ReadTextFile(Wide(path)), L"one\r\ntwo \u00e4\r\n\r\n");
   EXPECT_EQ(::GetCursor(), ::LoadCursorA(nullptr, IDC_ARROW));
 
   WriteBytes(path, "");
-  EXPECT_EQ(qbp::ReadTextFile(Wide(path)), L"");
+  EXPECT_EQ(qb::portable::ReadTextFile(Wide(path)), L"");
 
   {
     WriteBytes(path, "locked");
     OpenForWriting exclusive(path, 0);
     ASSERT_TRUE(exclusive.valid());
-    EXPECT_EQ(qbp::ReadTextFile(Wide(path)), L"");
+    EXPECT_EQ(qb::portable::ReadTextFile(Wide(path)), L"");
   }
-  EXPECT_EQ(qbp::ReadTextFile(Wide(folder.path())), L"");  // a folder
+  EXPECT_EQ(qb::portable::ReadTextFile(Wide(folder.path())), L"");  // a folder
 }
 
 }  // namespace

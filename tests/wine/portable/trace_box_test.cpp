@@ -13,16 +13,16 @@ namespace {
 // its text.
 struct Counts {
   int posted = 0;
-  int setText = 0;
-  int replaceSel = 0;
+  int set_text = 0;
+  int replace_sel = 0;
 };
 Counts counts;
 WNDPROC editProc = nullptr;
 const UINT kPosted = WM_APP + 7;
 
 LRESULT CALLBACK CountingEdit(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_SETTEXT) ++counts.setText;
-  if (msg == EM_REPLACESEL) ++counts.replaceSel;
+  if (msg == WM_SETTEXT) ++counts.set_text;
+  if (msg == EM_REPLACESEL) ++counts.replace_sel;
   return ::CallWindowProcA(editProc, hwnd, msg, wp, lp);
 }
 
@@ -37,35 +37,36 @@ class TraceBox : public ::testing::Test {
  protected:
   void SetUp() override {
     counts = Counts{};
-    box = ::CreateWindowExA(0, "EDIT", "Text1\r\n",
+    box_ = ::CreateWindowExA(0, "EDIT", "Text1\r\n",
                             WS_POPUP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_AUTOVSCROLL |
                                 ES_AUTOHSCROLL,
                             0, 0, 385, 153, nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
-    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box_, nullptr);
     editProc = reinterpret_cast<WNDPROC>(
-        ::SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountingEdit)));
+        ::SetWindowLongPtrA(box_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountingEdit)));
     WNDCLASSA wc{};
     wc.lpfnWndProc = Receiver;
     wc.hInstance = ::GetModuleHandleA(nullptr);
     wc.lpszClassName = "QbpTraceBoxReceiver";
     ::RegisterClassA(&wc);
-    receiver = ::CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+    receiver_ = ::CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
                                  wc.hInstance, nullptr);
-    ASSERT_NE(receiver, nullptr);
+    ASSERT_NE(receiver_, nullptr);
   }
   void TearDown() override {
-    if (box) ::DestroyWindow(box);
-    if (receiver) ::DestroyWindow(receiver);
+    if (box_) ::DestroyWindow(box_);
+    if (receiver_) ::DestroyWindow(receiver_);
   }
 
   std::wstring Text() const {
-    std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(box)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(::GetWindowTextW(box, text.data(), static_cast<int>(text.size()))));
+    std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(box_)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        ::GetWindowTextW(box_, text.data(), static_cast<int>(text.size()))));
     return text;
   }
 
-  HWND box = nullptr;
-  HWND receiver = nullptr;
+  HWND box_ = nullptr;
+  HWND receiver_ = nullptr;
 };
 
 // The trace over the test's box.
@@ -73,28 +74,28 @@ class Trace : public TraceBox {
  protected:
   void SetUp() override {
     TraceBox::SetUp();
-    trace = std::make_unique<qbp::TraceBox>(box);
+    trace_ = std::make_unique<qb::portable::TraceBox>(box_);
   }
   void TearDown() override {
-    trace.reset();
+    trace_.reset();
     TraceBox::TearDown();
   }
-  void Append(const std::wstring& line) { trace->AppendTrace(line); }
+  void Append(const std::wstring& line) { trace_->AppendTrace(line); }
 
-  std::unique_ptr<qbp::TraceBox> trace;
+  std::unique_ptr<qb::portable::TraceBox> trace_;
 };
 
 TEST_F(Trace, EachLineIsAddedAtTheEndAfterALineBreak) {
   // Wherever the caret and the selection stand, the earlier text stays as it is.
-  ::SendMessageA(box, EM_SETSEL, 0, 3);
+  ::SendMessageA(box_, EM_SETSEL, 0, 3);
   Append(std::wstring(51, L'='));
-  ::SendMessageA(box, EM_SETSEL, 2, 2);
+  ::SendMessageA(box_, EM_SETSEL, 2, 2);
   Append(L"Ger\u00e4t");
   Append(L"");
   Append(L"ErrorCode:0");
   EXPECT_EQ(Text(), L"Text1\r\n\r\n" + std::wstring(51, L'=') + L"\r\nGer\u00e4t\r\n\r\nErrorCode:0");
   // Appended, never set whole again.
-  EXPECT_EQ(counts.setText, 0);
+  EXPECT_EQ(counts.set_text, 0);
 }
 
 TEST_F(Trace, LinesAreReadWithoutTheBoxAndReachItWhenItIsUsedOtherwise) {
@@ -106,15 +107,15 @@ TEST_F(Trace, LinesAreReadWithoutTheBoxAndReachItWhenItIsUsedOtherwise) {
     expected += L"\r\nsDriverVersion: 1.2.3." + std::to_wstring(i);
   }
   EXPECT_EQ(Text(), expected);
-  EXPECT_EQ(::GetWindowTextLengthA(box), static_cast<int>(expected.size()));
-  EXPECT_EQ(counts.replaceSel, 0);
+  EXPECT_EQ(::GetWindowTextLengthA(box_), static_cast<int>(expected.size()));
+  EXPECT_EQ(counts.replace_sel, 0);
   // ...while anything else that reaches it (here a line count) finds every line there.
-  EXPECT_EQ(::SendMessageW(box, EM_GETLINECOUNT, 0, 0), 52);
-  EXPECT_EQ(counts.replaceSel, 1);
+  EXPECT_EQ(::SendMessageW(box_, EM_GETLINECOUNT, 0, 0), 52);
+  EXPECT_EQ(counts.replace_sel, 1);
   EXPECT_EQ(Text(), expected);
   Append(L"ErrorCode:0");
   EXPECT_EQ(Text(), expected + L"\r\nErrorCode:0");
-  EXPECT_EQ(counts.replaceSel, 1);
+  EXPECT_EQ(counts.replace_sel, 1);
 }
 
 TEST_F(Trace, ShortBuffersGetTheFirstCharactersOfTheWholeText) {
@@ -123,14 +124,14 @@ TEST_F(Trace, ShortBuffersGetTheFirstCharactersOfTheWholeText) {
   const std::wstring whole = L"Text1\r\n\r\nabc\r\ndef";
   for (std::size_t capacity : {1u, 4u, 8u, 11u, 14u, 40u}) {
     std::wstring buffer(capacity, L'#');
-    const int copied = ::GetWindowTextW(box, buffer.data(), static_cast<int>(capacity));
+    const int copied = ::GetWindowTextW(box_, buffer.data(), static_cast<int>(capacity));
     const std::size_t expected = std::min(whole.size(), capacity - 1);
     EXPECT_EQ(copied, static_cast<int>(expected)) << capacity;
     EXPECT_EQ(buffer.substr(0, expected), whole.substr(0, expected)) << capacity;
     EXPECT_EQ(buffer[expected], L'\0') << capacity;
   }
   char ansi[8] = {};
-  EXPECT_EQ(::GetWindowTextA(box, ansi, sizeof ansi), 7);
+  EXPECT_EQ(::GetWindowTextA(box_, ansi, sizeof ansi), 7);
   EXPECT_STREQ(ansi, "Text1\r\n");
 }
 
@@ -140,30 +141,30 @@ TEST_F(Trace, AVeryLongNumberLineIsReadBackWithoutLayingItOut) {
   Append(L"sDriverVersion: " + value);
   Append(L"sDriverDate: 6-21-2006");
   EXPECT_EQ(Text(), L"Text1\r\n\r\nsDriverVersion: " + value + L"\r\nsDriverDate: 6-21-2006");
-  EXPECT_EQ(counts.replaceSel, 0);
+  EXPECT_EQ(counts.replace_sel, 0);
 }
 
 TEST_F(Trace, NewTextReplacesTheWaitingLinesToo) {
   Append(L"old");
-  ::SetWindowTextW(box, L"new");
+  ::SetWindowTextW(box_, L"new");
   Append(L"line");
   EXPECT_EQ(Text(), L"new\r\nline");
 }
 
 TEST_F(Trace, LinesAfterTheBoxIsGoneAreDroppedSafely) {
   Append(L"before");
-  ::DestroyWindow(box);
-  box = nullptr;
+  ::DestroyWindow(box_);
+  box_ = nullptr;
   Append(L"after");  // nothing to write to, nothing to fail
-  EXPECT_EQ(trace->Handle(), nullptr);
+  EXPECT_EQ(trace_->Handle(), nullptr);
 }
 
 TEST_F(Trace, TheBoxOutlivingItsTraceKeepsEveryLine) {
   Append(L"one");
   Append(L"two");
-  trace.reset();
+  trace_.reset();
   EXPECT_EQ(Text(), L"Text1\r\n\r\none\r\ntwo");
-  ::SetWindowTextW(box, L"plain box again");
+  ::SetWindowTextW(box_, L"plain box again");
   EXPECT_EQ(Text(), L"plain box again");
 }
 
@@ -201,15 +202,15 @@ TEST_F(Trace, KeepsLongNumberLinesWhole) {
   expected += L"\r\nErrorCode:0";
   EXPECT_EQ(Text(), expected);
   // "Text1", the empty line after its CR LF, the two long lines and the last: no line broken.
-  EXPECT_EQ(::SendMessageW(box, EM_GETLINECOUNT, 0, 0), 5);
+  EXPECT_EQ(::SendMessageW(box_, EM_GETLINECOUNT, 0, 0), 5);
 }
 
 TEST_F(Trace, PendingMessagesRunAfterEachLine) {
-  ::PostMessageA(receiver, kPosted, 0, 0);
-  ::PostMessageA(receiver, kPosted, 0, 0);
+  ::PostMessageA(receiver_, kPosted, 0, 0);
+  ::PostMessageA(receiver_, kPosted, 0, 0);
   Append(L"one");
   EXPECT_EQ(counts.posted, 2);
-  ::PostMessageA(receiver, kPosted, 0, 0);
+  ::PostMessageA(receiver_, kPosted, 0, 0);
   Append(L"two");
   EXPECT_EQ(counts.posted, 3);
 }

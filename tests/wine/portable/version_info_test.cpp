@@ -13,9 +13,9 @@
 
 namespace {
 
-using qbp_test::ScratchFolder;
-using qbp_test::TraceRecorder;
-using qbp_test::Wide;
+using qb::test::ScratchFolder;
+using qb::portable::test::TraceRecorder;
+using qb::test::Wide;
 
 using qb::test::BuildFolder;
 using qb::test::SelfPath;
@@ -93,14 +93,14 @@ bool WriteProgramWithResource(const std::string& path, const std::string& resour
 
 std::wstring VersionText(const std::string& path) {
   TraceRecorder progress;
-  return qbp::GetFileVersionText(Wide(path), progress);
+  return qb::portable::GetFileVersionText(Wide(path), progress);
 }
 
 TEST(VersionInfo, ReadsTheFirstTranslationOfAProgram) {
   const std::string program = BuildFolder() + "quillborne_portable.exe";
-  ASSERT_TRUE(qbp_test::Exists(program)) << program;
+  ASSERT_TRUE(qb::test::Exists(program)) << program;
   TraceRecorder progress;
-  qbp::VersionInfo info(progress);
+  qb::portable::VersionInfo info(progress);
   info.SetFileName(Wide(program));
   EXPECT_EQ(info.FileName(), Wide(program));
   EXPECT_EQ(info.Key(), L"040904B0");
@@ -110,7 +110,7 @@ TEST(VersionInfo, ReadsTheFirstTranslationOfAProgram) {
   EXPECT_EQ(info.FileVersion(), L"4.2.5.001");
   const std::vector<std::wstring> trace = {L"START GETLANGE INFO:" + Wide(program), L"GETLANGE INFO"};
   EXPECT_EQ(progress.trace, trace);
-  EXPECT_EQ(qbp::GetFileVersionText(Wide(program), progress),
+  EXPECT_EQ(qb::portable::GetFileVersionText(Wide(program), progress),
             L"Quillborne==quillborne_portable==4.2.5.001==4.2.5.001");
 }
 
@@ -144,28 +144,28 @@ TEST(VersionInfo, TranslationKeyChoosesTheStringTable) {
 
 TEST(VersionInfo, FilesWithoutAResource) {
   ScratchFolder folder;
-  qbp_test::WriteBytes(folder / "notes.txt", "not a program");
+  qb::test::WriteBytes(folder / "notes.txt", "not a program");
   for (const std::string& path :
        {SelfPath(), folder / "notes.txt", folder / "missing.exe", std::string()}) {
     TraceRecorder progress;
-    qbp::VersionInfo info(progress);
+    qb::portable::VersionInfo info(progress);
     info.SetFileName(Wide(path));
     EXPECT_EQ(info.Key(), L"") << path;
-    EXPECT_EQ(qbp::GetFileVersionText(Wide(path), progress), L"======") << path;
+    EXPECT_EQ(qb::portable::GetFileVersionText(Wide(path), progress), L"======") << path;
   }
 }
 
 // An empty name is traced once and loads nothing.
 TEST(VersionInfo, EmptyNameTracesOneLine) {
   TraceRecorder progress;
-  EXPECT_EQ(qbp::GetFileVersionText(L"", progress), L"======");
+  EXPECT_EQ(qb::portable::GetFileVersionText(L"", progress), L"======");
   EXPECT_EQ(progress.trace, std::vector<std::wstring>{L"START GETLANGE INFO:"});
 }
 
 // A new file name replaces what the previous one loaded.
 TEST(VersionInfo, NewFileNameForgetsThePreviousResource) {
   TraceRecorder progress;
-  qbp::VersionInfo info(progress);
+  qb::portable::VersionInfo info(progress);
   info.SetFileName(Wide(BuildFolder() + "quillborne_portable.exe"));
   ASSERT_EQ(info.CompanyName(), L"Quillborne");
   info.SetFileName(Wide(SelfPath()));

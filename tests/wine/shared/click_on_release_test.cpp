@@ -48,13 +48,13 @@ class Surface {
     target = Add(kTarget, 10, true);
     pressed = Add(kPressed, 80, true);
     other = Add(kOther, 160, true);
-    hiddenTarget = Add(kHiddenTarget, 230, false);
+    hidden_target = Add(kHiddenTarget, 230, false);
   }
   ~Surface() { ::DestroyWindow(parent_); }
   Surface(const Surface&) = delete;
   Surface& operator=(const Surface&) = delete;
 
-  HWND target, pressed, other, hiddenTarget;
+  HWND target, pressed, other, hidden_target;
 
  private:
   HWND Add(int id, int left, bool visible) {
@@ -104,7 +104,7 @@ TEST(ClickOnRelease, APressReportsAClickOnlyWhenReleasedOverTheControlOrItsDropT
   for (const Case& c : kCases) {
     Surface surface;
     HWND dropTarget = c.drop == Drop::kTarget         ? surface.target
-                      : c.drop == Drop::kHiddenTarget ? surface.hiddenTarget
+                      : c.drop == Drop::kHiddenTarget ? surface.hidden_target
                                                       : nullptr;
     qb::win::ReportClickOnRelease(surface.pressed, dropTarget);
     g_commands.clear();

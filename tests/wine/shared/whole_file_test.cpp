@@ -79,7 +79,7 @@ DWORD WriteError(const std::string& path, const std::string& bytes) {
 // create takes is written whole, replaced whole and kept on failure, with no temporary file
 // left; what a plain create refuses is refused the same way, and nothing is created.
 TEST(WholeFileAtThePathLimit, WritesWhereverAPlainCreateWorks) {
-  qbp_test::ScratchFolder scratch;
+  qb::test::ScratchFolder scratch;
   const std::vector<std::string> names = {"driver.html", "drivers.html", "info.txt", "a"};
   const std::vector<std::size_t> lengths = {200, 244, 258, 259, 260, 261, 262};
   for (const std::string& name : names) {
@@ -100,9 +100,9 @@ TEST(WholeFileAtThePathLimit, WritesWhereverAPlainCreateWorks) {
         EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{});
         continue;
       }
-      EXPECT_EQ(qbp_test::ReadBytes(path), page);
+      EXPECT_EQ(qb::test::ReadBytes(path), page);
       EXPECT_EQ(WriteError(path, "second page"), ERROR_SUCCESS);
-      EXPECT_EQ(qbp_test::ReadBytes(path), "second page");
+      EXPECT_EQ(qb::test::ReadBytes(path), "second page");
       {
         // held by another program: refused, and the page there stays as it was
         qb::win::FileHandle holder(::CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr,
@@ -110,7 +110,7 @@ TEST(WholeFileAtThePathLimit, WritesWhereverAPlainCreateWorks) {
         ASSERT_TRUE(holder);
         EXPECT_EQ(WriteError(path, "third page"), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
       }
-      EXPECT_EQ(qbp_test::ReadBytes(path), "second page");
+      EXPECT_EQ(qb::test::ReadBytes(path), "second page");
       EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{name}) << "nothing left beside";
     }
   }
@@ -118,7 +118,7 @@ TEST(WholeFileAtThePathLimit, WritesWhereverAPlainCreateWorks) {
 
 // A relative path and one with forward slashes name the same file as a plain create would.
 TEST(WholeFileAtThePathLimit, RelativeAndSlashedPathsNameTheSameFile) {
-  qbp_test::ScratchFolder scratch;
+  qb::test::ScratchFolder scratch;
   char previous[MAX_PATH] = {};
   ASSERT_GT(::GetCurrentDirectoryA(MAX_PATH, previous), 0u);
   ASSERT_TRUE(::SetCurrentDirectoryA(scratch.path().c_str()));
@@ -126,9 +126,9 @@ TEST(WholeFileAtThePathLimit, RelativeAndSlashedPathsNameTheSameFile) {
   EXPECT_EQ(WriteError("sub\\..\\page.html", "relative"), ERROR_SUCCESS);
   EXPECT_EQ(WriteError("sub/./slashed.html", "slashed"), ERROR_SUCCESS);
   ASSERT_TRUE(::SetCurrentDirectoryA(previous));
-  EXPECT_EQ(qbp_test::ReadBytes(scratch / "page.html"), "relative");
-  EXPECT_EQ(qbp_test::ReadBytes(scratch / "sub\\slashed.html"), "slashed");
-  EXPECT_EQ(qbp_test::Names(scratch / "sub"), std::vector<std::string>{"slashed.html"});
+  EXPECT_EQ(qb::test::ReadBytes(scratch / "page.html"), "relative");
+  EXPECT_EQ(qb::test::ReadBytes(scratch / "sub\\slashed.html"), "slashed");
+  EXPECT_EQ(qb::test::Names(scratch / "sub"), std::vector<std::string>{"slashed.html"});
 }
 
 }  // namespace

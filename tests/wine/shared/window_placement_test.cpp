@@ -23,11 +23,11 @@ HWND PlainWindow(DWORD style, int left, int top, int width, int height) {
 
 struct Centring {
   const char* what;
-  RECT reference;  // from the screen's right and bottom edges where `fromEdge`
-  bool fromEdge;
+  RECT reference;  // from the screen's right and bottom edges where `from_edge`
+  bool from_edge;
   SIZE window;
   POINT expected;  // likewise
-  bool expectedFromEdge;
+  bool expected_from_edge;
 };
 
 const Centring kCentrings[] = {
@@ -50,15 +50,15 @@ TEST(CentreOn, PutsTheWindowsCentreOnTheReferenceKeptOnTheScreen) {
   const int W = ::GetSystemMetrics(SM_CXSCREEN), H = ::GetSystemMetrics(SM_CYSCREEN);
   for (const Centring& c : kCentrings) {
     RECT ref = c.reference;
-    if (c.fromEdge) ::OffsetRect(&ref, W, H);
+    if (c.from_edge) ::OffsetRect(&ref, W, H);
     HWND reference =
         PlainWindow(WS_POPUP, ref.left, ref.top, ref.right - ref.left, ref.bottom - ref.top);
     ASSERT_EQ(WindowRect(reference).left, ref.left) << c.what << ": the reference was moved";
     HWND window = PlainWindow(WS_POPUP, 5, 5, c.window.cx, c.window.cy);
     qb::win::CentreOn(window, reference);
     const RECT r = WindowRect(window);
-    EXPECT_EQ(r.left, c.expected.x + (c.expectedFromEdge ? W : 0)) << c.what;
-    EXPECT_EQ(r.top, c.expected.y + (c.expectedFromEdge ? H : 0)) << c.what;
+    EXPECT_EQ(r.left, c.expected.x + (c.expected_from_edge ? W : 0)) << c.what;
+    EXPECT_EQ(r.top, c.expected.y + (c.expected_from_edge ? H : 0)) << c.what;
     EXPECT_EQ(r.right - r.left, c.window.cx) << c.what << ": the size changed";
     EXPECT_EQ(r.bottom - r.top, c.window.cy) << c.what << ": the size changed";
     ::DestroyWindow(window);
@@ -92,7 +92,7 @@ TEST(WindowText, TheAnsiTextIsReadAsItIsAndWideTextGoesThroughIt) {
     HWND target;
     std::wstring written;
     std::string ansi;     // what the window holds
-    std::wstring readBack;
+    std::wstring read_back;
   } cases[] = {
       {"empty", window, L"", "", L""},
       {"a caption", window, L"Quillborne 4.2.5 - Find Drivers Instantly",
@@ -106,7 +106,7 @@ TEST(WindowText, TheAnsiTextIsReadAsItIsAndWideTextGoesThroughIt) {
   for (const auto& c : cases) {
     qb::win::SetWideWindowText(c.target, c.written);
     EXPECT_EQ(qb::win::WindowText(c.target), c.ansi) << c.what;
-    EXPECT_EQ(qb::win::WideWindowText(c.target), c.readBack) << c.what;
+    EXPECT_EQ(qb::win::WideWindowText(c.target), c.read_back) << c.what;
   }
   ::DestroyWindow(window);
 }
