@@ -25,7 +25,8 @@ count_log() {
   local name=$1 log=$2 summary total bad skip
   summary=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1 || true)
   if [ -z "$summary" ]; then
-    echo "no test summary from the $name tests" >&2
+    echo "no test summary from the $name tests: counted as one failure" >&2
+    failed=$((failed + 1))
     status=1
     return
   fi

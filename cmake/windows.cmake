@@ -56,7 +56,8 @@ foreach(suite shared main portable editions desktop)
     if(suite STREQUAL "desktop")
       list(APPEND properties RUN_SERIAL TRUE)
     endif()
-    gtest_discover_tests(wine_${suite}_tests DISCOVERY_MODE PRE_TEST
+    # A loaded machine can take more than the default 5 s to start a program under Wine.
+    gtest_discover_tests(wine_${suite}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
       TEST_PREFIX "${CMAKE_SYSTEM_PROCESSOR}.${suite}." PROPERTIES ${properties})
   endif()
 endforeach()
