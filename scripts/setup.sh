@@ -6,6 +6,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ make python3
+  python3-jinja2  # the stand-in service's pages; Debian's /usr/bin/python3 sees it
   mingw-w64 g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
   wine wine64 fonts-wine
   xvfb xdotool x11-utils imagemagick
