@@ -15,8 +15,8 @@ OLD_DRIVER_YEARS = 5
 NO_CLASS = "(no class)"
 
 # A driver date as drivers state it, month-day-year ("1-15-2024"; "/" seen too), or an ISO date.
-_MONTH_DAY_YEAR = re.compile(r"(\d{1,2})[-/](\d{1,2})[-/](\d{4})")
-_YEAR_MONTH_DAY = re.compile(r"(\d{4})-(\d{1,2})-(\d{1,2})")
+_MONTH_DAY_YEAR = re.compile(r"([0-9]{1,2})[-/]([0-9]{1,2})[-/]([0-9]{4})")
+_YEAR_MONTH_DAY = re.compile(r"([0-9]{4})-([0-9]{1,2})-([0-9]{1,2})")
 
 COMPUTER_LABELS = {
     "bios": "BIOS", "CSName": "Computer name", "Caption": "Operating system",
@@ -87,12 +87,12 @@ def years_after(date: datetime.date, years: int) -> datetime.date:
 def age_text(days: int) -> str:
     """An age a person reads at a glance: days, then months, then years."""
     if days < 0:
-        return "dated in the future"
+        return "dated after the scan"
     if days < 60:
         return "%d day%s" % (days, "" if days == 1 else "s")
     if days < 730:
-        return "%d months" % (days // 30.44)
-    return "%d years" % (days // 365.25)
+        return "%d months" % (days // 30)
+    return "%d years" % (days // 365)
 
 
 def id_list(text: str) -> list:
