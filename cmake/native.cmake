@@ -53,6 +53,12 @@ if(qb_service_python STREQUAL "")
   message(WARNING "No Python interpreter here imports jinja2: run scripts/setup.sh")
 endif()
 if(qb_service_python)
-  add_test(NAME service.unittest
-           COMMAND "${qb_service_python}" -m unittest discover -s "${CMAKE_SOURCE_DIR}/service/tests")
+  add_test(NAME service.unittest COMMAND "${qb_service_python}" -m unittest discover
+           -s "${CMAKE_SOURCE_DIR}/service/tests")
+  # The pages in headless Chromium; screenshots in build/native/report-screenshots.
+  add_test(NAME service.report_chromium
+           COMMAND "${qb_service_python}"
+                   "${CMAKE_SOURCE_DIR}/service/tests/report_pages_chromium.py"
+                   "${CMAKE_BINARY_DIR}/report-screenshots")
+  set_tests_properties(service.report_chromium PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 240)
 endif()

@@ -22,7 +22,9 @@ def size_text(value) -> str:
     number = int(text)
     for unit in ("bytes", "KiB", "MiB", "GiB"):
         if number < 1024 or unit == "GiB":
-            return "%d %s" % (number, unit) if unit == "bytes" else "%.1f %s" % (number, unit)
+            if unit == "bytes":
+                return "1 byte" if number == 1 else "%d bytes" % number
+            return "%.1f %s" % (number, unit)
         number /= 1024
     return text
 

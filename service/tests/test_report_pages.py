@@ -17,6 +17,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [os.path.join(HERE, ".."), HERE]
 
 import page_tree  # noqa: E402
+import report_pages  # noqa: E402
 import server  # noqa: E402
 from report_samples import (FIRST, LONG_ID, SCRIPT_NAME, changed_devices, main_scan,  # noqa: E402
                             portable_scan)
@@ -294,6 +295,17 @@ class ScanList(ServiceCase):
                          [["Portable edition", "4.2.5.001", HWID, "8"],
                           ["Main edition", "6.0", HWID, "8"]])
         self.assertEqual(self.status_of("/scans/2/changes"), 200)
+
+
+class Sizes(unittest.TestCase):
+    def test_byte_counts_as_read(self):
+        cases = [("0", "0 bytes"), ("1", "1 byte"), ("1023", "1023 bytes"), ("1024", "1.0 KiB"),
+                 ("204800", "200.0 KiB"), ("10485760", "10.0 MiB"),
+                 (str(5 * 2 ** 40), "5120.0 GiB"), ("", ""), ("12x", "12x"), ("-5", "-5"),
+                 ("\u0661", "\u0661")]
+        for text, shown in cases:
+            with self.subTest(text):
+                self.assertEqual(report_pages.size_text(text), shown)
 
 
 class OwnFiles(ServiceCase):
