@@ -38,19 +38,20 @@ WANT = {
         "problems": {"Standard VGA Graphics Adapter": "43", "Mystery Controller": "99",
                      SCRIPT_NAME: "28"},
         "no_driver": [SCRIPT_NAME], "old": OLD + ["Intel(R) Ethernet Connection"],
-        # "usb" is in the class of three and in the hardware id of the card reader
-        "filter": ["Generic USB Hub", "Generic USB Hub", SCRIPT_NAME,
-                   "Composite device with a very long hardware identifier that goes on"]},
+        # only the class's name holds "diskdrive"
+        "filter": ["Samsung SSD 970 EVO Plus 1TB"]},
     "/scans/2": {
         "counts": {"devices": 8, "with_driver": 8, "without_driver": 0, "problem": 2, "old": 5,
                    "processes": 3},
         "problems": {"Standard VGA Graphics Adapter": "43", "Mystery Controller": "99"},
         "no_driver": [], "old": OLD + ["Office Printer"],
-        "filter": ["Intel(R) Ethernet Connection"]},
+        # every word, anywhere in the row: the USB class keeps its hubs, not its third device
+        "filter": OLD + ["Office Printer"]},
 }
 PAGES = [
-    {"path": "/scans/1", "widths": WIDTHS, "filter": "usb", "sort": ["Age", "Device", "Problem"]},
-    {"path": "/scans/2", "widths": WIDTHS, "filter": "INTEL ethernet"},
+    {"path": "/scans/1", "widths": WIDTHS, "filter": "diskdrive",
+     "sort": ["Age", "Device", "Problem"]},
+    {"path": "/scans/2", "widths": WIDTHS, "filter": "MICROSOFT 2006"},
     {"path": "/scans", "widths": WIDTHS},
     {"path": "/scans/2/changes", "widths": WIDTHS},
 ]
