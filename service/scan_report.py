@@ -55,8 +55,9 @@ class Device:
 
     @property
     def has_driver(self) -> bool:
-        """A device runs a driver when its driver key names one: an INF or a version."""
-        return bool(self.inf.strip() or self.version.strip())
+        """A device has a driver when its driver key gives any of the driver's values."""
+        return any(value.strip() for value in (self.inf, self.version, self.date_text,
+                                               self.provider))
 
 
 def parse_driver_date(text: str):

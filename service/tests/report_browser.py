@@ -111,11 +111,16 @@ def check_layout(problems: list, page: dict):
             problems.append("%s: cut in their cells: %s" % (where, layout["cut"]))
 
 
+def shown_name(name: str) -> str:
+    """A name as a page shows it: runs of white space made one space."""
+    return " ".join(name.split())
+
+
 def check_report(problems: list, page: dict, want: dict):
-    """A scan's report against `want`: "counts" (the numbers at a glance), "problems" ({name:
-    code} of the devices with a problem code), "no_driver" and "old" (names, each once for
+    """A scan's report against `want`: "counts" (the numbers at a glance), "problems" ((name,
+    code) of each device with a problem code), "no_driver" and "old" (names, each once for
     every such device), "filter" (the names left by the filter words the page was probed
-    with, in any order)."""
+    with); names and lists in any order."""
     where = page["path"]
     if "error" in page:
         problems.append("%s: the harness failed: %s" % (where, page["error"]))
@@ -129,7 +134,7 @@ def check_report(problems: list, page: dict, want: dict):
     expect("counts", facts["counts"], want["counts"])
     expect("device rows", len(rows), want["counts"]["devices"])
     expect("problem rows", sorted((r["name"], r["code"]) for r in rows if r["problem"]),
-           sorted((name, "Code %s" % code) for name, code in want["problems"].items()))
+           sorted((shown_name(name), "Code %s" % code) for name, code in want["problems"]))
     expect("problem rows without a meaning",
            [r["name"] for r in rows if r["problem"] and not r["meaning"]], [])
     for group in {r["group"] for r in rows}:
@@ -137,16 +142,17 @@ def check_report(problems: list, page: dict, want: dict):
         expect("class %s: devices with a problem first" % group, flags,
                sorted(flags, reverse=True))
     expect("marked without a driver", sorted(r["name"] for r in rows if r["noDriver"]),
-           sorted(want["no_driver"]))
+           sorted(map(shown_name, want["no_driver"])))
     expect("'no driver' shown on exactly those", [r["name"] for r in rows if
                                                  r["noDriver"] != ("no driver" in r["marks"])], [])
-    expect("marked old", sorted(r["name"] for r in rows if r["old"]), sorted(want["old"]))
+    expect("marked old", sorted(r["name"] for r in rows if r["old"]),
+           sorted(map(shown_name, want["old"])))
     expect("script run from the page's data", facts["injected"], False)
     expect("filter box shown", facts["toolsShown"], True)
     if "filter" in want:
         f = page.get("filter", {})
         expect("rows left by the filter %r" % f.get("words"), sorted(f.get("shown", [])),
-               sorted(want["filter"]))
+               sorted(map(shown_name, want["filter"])))
         expect("rows after clearing the filter", f.get("shownAfterClearing"), len(rows))
     check_layout(problems, page)
 

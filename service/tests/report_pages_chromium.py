@@ -35,15 +35,15 @@ WANT = {
     "/scans/1": {
         "counts": {"devices": 8, "with_driver": 7, "without_driver": 1, "problem": 3, "old": 5,
                    "processes": 1},
-        "problems": {"Standard VGA Graphics Adapter": "43", "Mystery Controller": "99",
-                     SCRIPT_NAME: "28"},
+        "problems": [("Standard VGA Graphics Adapter", "43"), ("Mystery Controller", "99"),
+                     (SCRIPT_NAME, "28")],
         "no_driver": [SCRIPT_NAME], "old": OLD + ["Intel(R) Ethernet Connection"],
         # only the class's name holds "diskdrive"
         "filter": ["Samsung SSD 970 EVO Plus 1TB"]},
     "/scans/2": {
         "counts": {"devices": 8, "with_driver": 8, "without_driver": 0, "problem": 2, "old": 5,
                    "processes": 3},
-        "problems": {"Standard VGA Graphics Adapter": "43", "Mystery Controller": "99"},
+        "problems": [("Standard VGA Graphics Adapter", "43"), ("Mystery Controller", "99")],
         "no_driver": [], "old": OLD + ["Office Printer"],
         # every word, anywhere in the row: the USB class keeps its hubs, not its third device
         "filter": OLD + ["Office Printer"]},

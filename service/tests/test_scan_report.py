@@ -113,6 +113,20 @@ class BothEditions(unittest.TestCase):
         self.assertEqual((d.number, d.name, d.version, d.problem, d.has_driver, d.age_days),
                          (7, "Only a name", "", False, False, None))
 
+    def test_a_driver_is_any_value_its_driver_key_gives(self):
+        cases = [
+            # (version, provider, date, INF, has a driver?)
+            ("1.0", "", "", "", True), ("", "Acme", "", "", True),
+            ("", "", "12-13-2026", "", True),  # seen under Wine: a date alone
+            ("", "", "", "winehid.inf", True), ("", "", "", "", False), (" ", "\t", " ", "", False),
+        ]
+        for version, provider, date, inf, driven in cases:
+            with self.subTest((version, provider, date, inf)):
+                d = scan_report.make_device(
+                    "main", {"number": 1, "fields": ["n", version, provider, date, "i", "", "c",
+                                                     inf]}, scan_fields.DEVICE_FIELDS, DAY)
+                self.assertEqual(d.has_driver, driven)
+
     def test_a_scan_that_did_not_decode_has_no_devices(self):
         self.assertEqual(scan_report.devices({"edition": "main", "errors": {"scan": "x"}}, DAY),
                          [])
