@@ -122,15 +122,16 @@ class Handler(BaseHTTPRequestHandler):
         self.store.set_summary(scan["id"], summary)
         return dict(summary, id=scan["id"], scanid=scan["scanid"], received=scan["received"])
 
-    def summarise_missing(self, below: int = None):
-        """Summarises the scans stored without one (posted to an earlier version, or whose post
-        is still being summarised)."""
-        for number in self.store.unsummarised(below):
+    def summarise_numbers(self, numbers):
+        for number in numbers:
             scan = self.store.get(str(number))
             self.summarise(scan, decode(dict(scan["fields"])))
 
     def previous(self, number: int, hwid: str):
-        self.summarise_missing(below=number)
+        """The summary of the same hardware identifier's scan before `number`. Scans without a
+        summary (kept by an earlier version of the service, or whose post is still being
+        summarised) are summarised first: once, the first time after an update."""
+        self.summarise_numbers(self.store.unsummarised(below=number))
         return self.store.previous_of_hwid(number, hwid)
 
     # --- pages --------------------------------------------------------------------------------
@@ -142,8 +143,9 @@ class Handler(BaseHTTPRequestHandler):
         if page < 1 or (page - 1) * size >= max(total, 1):
             return self.not_found("No such page of scans.", [("/scans", "Received scans")])
         rows = self.store.newest((page - 1) * size, size)
-        if any(r["devices"] is None for r in rows):
-            self.summarise_missing()
+        missing = [r["id"] for r in rows if r["devices"] is None]
+        if missing:
+            self.summarise_numbers(missing)
             rows = self.store.newest((page - 1) * size, size)
         self.send(200, report_pages.list_page(rows, total, page), HTML)
 

@@ -18,8 +18,8 @@
   function valueOf(row, column) {
     var cell = row.cells[column];
     if (!cell) return "";
-    var value = cell.hasAttribute("data-value") ? cell.getAttribute("data-value") : cell.textContent;
-    return value.trim();
+    var value = cell.getAttribute("data-value");
+    return (value === null ? cell.textContent : value).trim();
   }
 
   function compareValues(kind, a, b) {
@@ -40,7 +40,8 @@
       } else {
         result = compareValues(kind, a, b) * (ascending ? 1 : -1);
       }
-      return result || Number(first.getAttribute("data-order")) - Number(second.getAttribute("data-order"));
+      return result ||
+        Number(first.getAttribute("data-order")) - Number(second.getAttribute("data-order"));
     };
   }
 
@@ -84,7 +85,9 @@
       });
       tbody.hidden = rows.length > 0 && visible === 0;
       var count = tbody.querySelector(".group-count");
-      if (count) count.textContent = words.length ? visible + " of " + rows.length : String(rows.length);
+      if (count) {
+        count.textContent = words.length ? visible + " of " + rows.length : String(rows.length);
+      }
       shown += visible;
       total += rows.length;
     });

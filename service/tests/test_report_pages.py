@@ -281,20 +281,31 @@ class ScanList(ServiceCase):
         self.assertEqual(self.listed("/scans")[1][0][2:], ["Portable edition", "4.2.5.001", HWID,
                                                          "8"])
 
-    def test_scans_kept_by_an_earlier_version_are_summarised_when_listed(self):
+    def test_scans_kept_by_an_earlier_version_are_summarised_when_needed(self):
+        later = portable_scan(changed_devices(FIRST), HWID)
         with sqlite3.connect(self.db) as db:  # the table as the service made it before
             db.execute("CREATE TABLE scans (id INTEGER PRIMARY KEY AUTOINCREMENT, scanid TEXT"
                        " NOT NULL, received TEXT NOT NULL, content_type TEXT NOT NULL, body BLOB"
                        " NOT NULL, fields TEXT NOT NULL)")
-            for fields in (main_scan(FIRST, HWID), portable_scan(changed_devices(FIRST), HWID)):
+            for fields in [main_scan(FIRST, HWID)] + [later] * 51:
                 db.execute("INSERT INTO scans (scanid, received, content_type, body, fields)"
                            " VALUES ('OLD', '2026-01-01T00:00:00.000+00:00', '', x'', ?)",
                            (json.dumps(list(fields.items())),))
         self.start()
-        self.assertEqual([r[2:] for r in self.listed("/scans")[1]],
-                         [["Portable edition", "4.2.5.001", HWID, "8"],
-                          ["Main edition", "6.0", HWID, "8"]])
+        store = ScanStore(self.db)
+        # A page of the list summarises its own scans only.
+        self.assertEqual([r[2:] for r in self.listed("/scans")[1][:2]],
+                         [["Portable edition", "4.2.5.001", HWID, "8"]] * 2)
+        self.assertEqual(store.unsummarised(), [1, 2])
+        self.assertEqual(self.listed("/scans?page=2")[1][1][2:], ["Main edition", "6.0", HWID, "8"])
+        # The search for the computer's earlier scan summarises every scan before.
+        with sqlite3.connect(self.db) as db:
+            db.execute("UPDATE scans SET devices = NULL")
         self.assertEqual(self.status_of("/scans/2/changes"), 200)
+        self.assertEqual(store.unsummarised(), list(range(3, 53)))
+        self.assertEqual(self.page("/scans/52").find("a", id="changes-link").attrs["href"],
+                         "/scans/52/changes")
+        self.assertEqual(store.unsummarised(), [])
 
 
 class Sizes(unittest.TestCase):
