@@ -4,7 +4,8 @@
 # QUILLBORNE_NO_WIN32=1) and runs the whole job under
 # Wine in a prefix of its own (~/.local/share/quillborne/wineprefix, made on the first run):
 # the stand-in analysis service receives the scans (database ~/.local/share/quillborne/
-# scans.sqlite) and shows them decoded at http://127.0.0.1:<port>/scans/<n>.
+# scans.sqlite) and shows each as a report at http://127.0.0.1:<port>/scans/<n>, with what
+# changed since the computer's scan before it at /scans/<n>/changes.
 #  - With DISPLAY set: the program opens on your display and pages open in your own browser
 #    (Wine's winebrowser / xdg-open). Click the scan picture; each scan that arrives is
 #    summarised here. The script ends, and stops the service, when you close the program.
@@ -117,14 +118,16 @@ prepare_prefix() {
   done
 }
 
-# summarize <scan number> [click time]: where it is shown, what it holds, how long it took.
+# summarize <scan number> [click time]: where it is shown, what it holds, how long it took, and
+# where to see what changed since the computer's scan before it.
 summarize() {
-  python3 - "$service_url" "$1" "${2:-}" <<'PY'
-import datetime, json, sys, urllib.request
+  "$QB_PYTHON" - "$service_url" "$1" "${2:-}" <<'PY'
+import datetime, json, sys, urllib.error, urllib.request
 url, number, clicked = sys.argv[1], sys.argv[2], sys.argv[3]
 scan = json.load(urllib.request.urlopen("%s/scans/%s.json" % (url, number), timeout=10))
 d = scan["decoded"]
-print("Scan %s (%s) received; decoded at %s/scans/%s" % (number, scan["scanid"], url, number))
+print("Scan %s (%s) received; its report: %s/scans/%s (all scans: %s/scans)"
+      % (number, scan["scanid"], url, number, url))
 print("  version %s, %d devices, %d processes, hardware identifier %s"
       % (d.get("version") or scan.get("raw", {}).get("version"), len(d.get("devices", [])),
          len(d.get("processes", [])), d.get("hwid") or "(none)"))
@@ -133,6 +136,12 @@ for name, error in d.get("errors", {}).items():
 if clicked:
     received = datetime.datetime.fromisoformat(scan["received"]).timestamp()
     print("  click-to-post: %.1f s" % (received - float(clicked)))
+changes = "%s/scans/%s/changes" % (url, number)
+try:
+    urllib.request.urlopen(changes, timeout=30).read()
+    print("  what changed since this computer's scan before: " + changes)
+except urllib.error.HTTPError:  # the first scan of its hardware identifier
+    pass
 PY
 }
 

@@ -30,9 +30,36 @@ if(benchmark_FOUND)
   endforeach()
 endif()
 
-# The stand-in analysis service's own tests (Python standard library only).
+# The stand-in analysis service's own tests. The service renders its pages with Debian's
+# python3-jinja2 (scripts/setup.sh), which only Debian's interpreter sees: the python3 first on
+# PATH may be another one. The first interpreter that imports jinja2 runs them.
 find_package(Python3 COMPONENTS Interpreter)
-if(Python3_FOUND)
-  add_test(NAME service.unittest
-           COMMAND "${Python3_EXECUTABLE}" -m unittest discover -s "${CMAKE_SOURCE_DIR}/service/tests")
+set(qb_service_python "")
+foreach(candidate /usr/bin/python3 "${Python3_EXECUTABLE}")
+  if(qb_service_python STREQUAL "" AND EXISTS "${candidate}")
+    execute_process(COMMAND "${candidate}" -c "import jinja2" RESULT_VARIABLE no_jinja
+                    OUTPUT_QUIET ERROR_QUIET)
+    if(no_jinja EQUAL 0)
+      set(qb_service_python "${candidate}")
+    endif()
+  endif()
+endforeach()
+if(qb_service_python STREQUAL "")
+  # None sees it: the tests run all the same and fail, naming the missing package.
+  if(EXISTS /usr/bin/python3)
+    set(qb_service_python /usr/bin/python3)
+  else()
+    set(qb_service_python "${Python3_EXECUTABLE}")
+  endif()
+  message(WARNING "No Python interpreter here imports jinja2: run scripts/setup.sh")
+endif()
+if(qb_service_python)
+  add_test(NAME service.unittest COMMAND "${qb_service_python}" -m unittest discover
+           -s "${CMAKE_SOURCE_DIR}/service/tests")
+  # The pages in headless Chromium; screenshots in build/native/report-screenshots.
+  add_test(NAME service.report_chromium
+           COMMAND "${qb_service_python}"
+                   "${CMAKE_SOURCE_DIR}/service/tests/report_pages_chromium.py"
+                   "${CMAKE_BINARY_DIR}/report-screenshots")
+  set_tests_properties(service.report_chromium PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 240)
 endif()

@@ -5,7 +5,9 @@ set -euo pipefail
 . "$(dirname "$0")/platform.sh"
 
 packages=(
-  cmake ninja-build g++ make python3 iproute2 util-linux
+  cmake ninja-build g++ make python3
+  python3-jinja2  # the stand-in service's pages; Debian's /usr/bin/python3 sees it
+  iproute2 util-linux  # test lanes: a network namespace each (scripts/test-lane.sh)
   mingw-w64 g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
   wine wine64 fonts-wine
   xvfb xdotool x11-utils imagemagick

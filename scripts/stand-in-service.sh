@@ -1,6 +1,11 @@
 # Sourced by run.sh and tests/gui/e2e_lib.sh: the stand-in analysis service (service/server.py)
 # started in the background, and asked over HTTP.
 #
+#   QB_PYTHON                      the interpreter for the service and its tests: one that sees
+#                                  Debian's python3-jinja2 (scripts/setup.sh installs it), first
+#                                  /usr/bin/python3; the python3 first on PATH may be another
+#                                  interpreter that does not see Debian's packages. Set it to
+#                                  choose another.
 #   qb_service_port_of ADDRESS     the port in "http://127.0.0.1:47811" (80 when none is given)
 #   qb_service_launch PORT DB PORT_FILE LOG
 #                                  starts the service; sets QB_SERVICE_PID. True once it wrote
@@ -17,6 +22,19 @@
 
 QB_SERVICE_SERVER="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/service/server.py"
 
+qb_service_python() {
+  local candidate
+  for candidate in /usr/bin/python3 "$(command -v python3 2>/dev/null)"; do
+    if [ -x "$candidate" ] && "$candidate" -c 'import jinja2' 2>/dev/null; then
+      printf '%s\n' "$candidate"
+      return 0
+    fi
+  done
+  return 1
+}
+# Without one, /usr/bin/python3 all the same: the service's log then names the missing package.
+: "${QB_PYTHON:=$(qb_service_python || echo /usr/bin/python3)}"
+
 qb_service_port_of() {
   local hostport=${1#*://}
   hostport=${hostport%%/*}
@@ -29,7 +47,7 @@ qb_service_port_of() {
 qb_service_launch() {
   local port=$1 db=$2 port_file=$3 log=$4 i
   rm -f "$port_file"
-  python3 "$QB_SERVICE_SERVER" --port "$port" --db "$db" --port-file "$port_file" >"$log" 2>&1 &
+  "$QB_PYTHON" "$QB_SERVICE_SERVER" --port "$port" --db "$db" --port-file "$port_file" >"$log" 2>&1 &
   QB_SERVICE_PID=$!
   for i in $(seq 100); do
     [ -s "$port_file" ] && return 0
@@ -48,12 +66,12 @@ qb_service_launch() {
 qb_service_port_in_use() { grep -q "Address already in use" "$1"; }
 
 qb_service_get() {
-  python3 -c 'import sys, urllib.request
+  "$QB_PYTHON" -c 'import sys, urllib.request
 sys.stdout.write(urllib.request.urlopen(sys.argv[1], timeout=10).read().decode())' "$1"
 }
 
 qb_service_json() {
-  python3 -c 'import json, sys
+  "$QB_PYTHON" -c 'import json, sys
 j = json.load(sys.stdin)
 print(eval(sys.argv[1]))' "$1"
 }

@@ -1,25 +1,42 @@
 #!/usr/bin/env python3
 """Stand-in for the driver-analysis service: receives the pages' scans and shows them decoded.
 
-    python3 service/server.py --port 47811 --db scans.sqlite [--port-file port.txt]
+    /usr/bin/python3 service/server.py --port 47811 --db scans.sqlite [--port-file port.txt]
 
 Port 0 picks a free port; --port-file receives the port actually used. Listens on 127.0.0.1.
+Its pages are rendered with Jinja2: Debian's python3-jinja2, which Debian's interpreter
+/usr/bin/python3 sees (scripts/setup.sh installs it).
 """
 
 import argparse
-import html
 import json
 import os
+import re
 import sys
 import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+try:
+    import report_pages
+except ModuleNotFoundError as missing:
+    if missing.name != "jinja2":
+        raise
+    sys.exit("The service renders its pages with Jinja2, which %s does not see: install Debian's"
+             " python3-jinja2 (scripts/setup.sh) and run the service with /usr/bin/python3."
+             % sys.executable)
 import scan_fields  # noqa: E402
+from report_pages import message_page  # noqa: E402
 from scan_store import ScanStore  # noqa: E402
 
 STATIC = os.path.join(os.path.dirname(os.path.abspath(__file__)), "static")
+# The service's own files for its pages: no page loads anything from elsewhere.
+STATIC_FILES = {"report.css": "text/css; charset=utf-8",
+                "report.js": "application/javascript; charset=utf-8"}
+HTML = "text/html; charset=utf-8"
+# /scans/<key>/changes and /scans/<key>/changes/<key>
+CHANGES_PATH = re.compile(r"([^/]+)/changes(?:/([^/]+))?")
 MAX_BODY = 64 * 1024 * 1024
 
 AUTO_SUBMIT_JS = """// Sends the page's form as soon as the page has loaded this script.
@@ -31,55 +48,6 @@ AUTO_SUBMIT_JS = """// Sends the page's form as soon as the page has loaded this
   }
 })();
 """
-
-
-def page(title: str, body: str) -> bytes:
-    return ("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%s</title></head>"
-            "<body>\n<h1>%s</h1>\n%s\n</body></html>\n"
-            % (html.escape(title), html.escape(title), body)).encode("utf-8")
-
-
-def table(headers, rows) -> str:
-    e = html.escape
-    out = ["<table border=\"1\" cellpadding=\"3\">",
-           "<tr>" + "".join("<th>%s</th>" % e(str(h)) for h in headers) + "</tr>"]
-    for row in rows:
-        out.append("<tr>" + "".join("<td>%s</td>" % e(str(c)) for c in row) + "</tr>")
-    out.append("</table>")
-    return "\n".join(out)
-
-
-def client_rows(decoded: dict) -> list:
-    rows = [["edition", decoded.get("edition", "")]]
-    rows += [[label, decoded.get(key, "")] for key, label in (
-        ("version", "version"), ("portable", "portable"), ("action", "action"),
-        ("email", "e-mail"), ("password", "password"), ("hwid", "hardware identifier"))]
-    if "diagnostic" in decoded:
-        rows += [["length diagnostic", decoded["diagnostic"]["text"]],
-                 ["report sent in plain", decoded.get("drivers_plain", "")]]
-    return rows
-
-
-def scan_page(scan: dict, decoded: dict) -> bytes:
-    e = html.escape
-    parts = ["<p>Scan %s, id %s, received %s. <a href=\"/scans/%d.json\">JSON</a></p>"
-             % (scan["id"], e(scan["scanid"]), e(scan["received"]), scan["id"])]
-    parts.append("<h2>Client</h2>" + table(["Field", "Value"], client_rows(decoded)))
-    for name, error in decoded["errors"].items():
-        parts.append("<p><b>%s could not be decoded:</b> %s</p>" % (e(name), e(error)))
-    parts.append("<h2>Computer</h2>" + table(["Key", "Value"], decoded.get("computer", [])))
-    devices = decoded.get("devices", [])
-    parts.append("<h2>Devices (%d)</h2>" % len(devices) + table(
-        ["#"] + decoded.get("device_fields", []), [[d["number"]] + d["fields"] for d in devices]))
-    processes = decoded.get("processes", [])
-    parts.append("<h2>Processes (%d)</h2>" % len(processes) + table(
-        scan_fields.PROCESS_FIELDS + scan_fields.VERSION_FIELDS,
-        [p["fields"] + p["version"] for p in processes]))
-    if "setup_log_lines" in decoded:
-        lines = decoded["setup_log_lines"]
-        parts.append("<h2>Setup log tail (%d lines)</h2><pre>%s</pre>"
-                     % (len(lines), e("\n".join(lines))))
-    return page("Scan " + scan["scanid"], "\n".join(parts))
 
 
 def decode(raw: dict) -> dict:
@@ -110,36 +78,76 @@ class Handler(BaseHTTPRequestHandler):
     def send_json(self, value, status=200):
         self.send(status, json.dumps(value, indent=1).encode("utf-8"), "application/json")
 
-    def not_found(self):
-        self.send(404, page("Not found", "<p>Nothing here.</p>"), "text/html; charset=utf-8")
+    def not_found(self, text="Nothing here.", links=()):
+        self.send(404, message_page("Not found", [text], links), HTML)
 
     def do_GET(self):
-        path = urllib.parse.urlsplit(self.path).path
+        url = urllib.parse.urlsplit(self.path)
+        path = url.path
         if path == "/images/logo.jpg":
             with open(os.path.join(STATIC, "logo.jpg"), "rb") as f:
                 self.send(200, f.read(), "image/jpeg")
         elif path == "/scan/auto_submit.js":
             self.send(200, AUTO_SUBMIT_JS.encode("ascii"), "application/javascript")
+        elif path.startswith("/static/") and path[len("/static/"):] in STATIC_FILES:
+            name = path[len("/static/"):]
+            with open(os.path.join(STATIC, name), "rb") as f:
+                self.send(200, f.read(), STATIC_FILES[name])
         elif path in ("/", "/desktop.php"):
-            self.send(200, page("Quillborne driver analysis",
-                                "<p>Start a scan in the Quillborne program; its page sends the "
-                                "scan here.</p><p><a href=\"/scans\">Received scans</a></p>"),
-                      "text/html; charset=utf-8")
+            self.send(200, message_page(
+                "Quillborne driver analysis",
+                ["Start a scan in the Quillborne program; its page sends the scan here."],
+                [("/scans", "Received scans")]), HTML)
         elif path == "/scans.json":
             self.send_json(self.store.list())
         elif path == "/scans":
-            rows = self.store.list()
-            links = "".join("<li><a href=\"/scans/%d\">%d: %s</a> %s</li>"
-                            % (r["id"], r["id"], html.escape(r["scanid"]),
-                               html.escape(r["received"])) for r in rows)
-            self.send(200, page("Received scans", "<ul>%s</ul>" % links),
-                      "text/html; charset=utf-8")
+            self.get_list(urllib.parse.parse_qs(url.query).get("page", ["1"])[0])
         elif path.startswith("/scans/"):
-            self.get_scan(path[len("/scans/"):])
+            key = path[len("/scans/"):]
+            changes = CHANGES_PATH.fullmatch(key)
+            if changes:
+                self.get_changes(*changes.groups())
+            else:
+                self.get_scan(key)
         else:
             self.not_found()
 
     do_HEAD = do_GET
+
+    # --- summaries: what lists and the search for earlier scans read --------------------------
+
+    def summarise(self, scan: dict, decoded: dict) -> dict:
+        summary = {"edition": decoded.get("edition"), "version": decoded.get("version", ""),
+                   "hwid": decoded.get("hwid", ""), "devices": len(decoded.get("devices", []))}
+        self.store.set_summary(scan["id"], summary)
+        return dict(summary, id=scan["id"], scanid=scan["scanid"], received=scan["received"])
+
+    def summarise_numbers(self, numbers):
+        for number in numbers:
+            scan = self.store.get(str(number))
+            self.summarise(scan, decode(dict(scan["fields"])))
+
+    def previous(self, number: int, hwid: str):
+        """The summary of the same hardware identifier's scan before `number`. Scans without a
+        summary (kept by an earlier version of the service, or whose post is still being
+        summarised) are summarised first: once, the first time after an update."""
+        self.summarise_numbers(self.store.unsummarised(below=number))
+        return self.store.previous_of_hwid(number, hwid)
+
+    # --- pages --------------------------------------------------------------------------------
+
+    def get_list(self, page_text: str):
+        page = int(page_text) if page_text.isascii() and page_text.isdigit() else 0
+        total = self.store.count()
+        size = report_pages.PAGE_SIZE
+        if page < 1 or (page - 1) * size >= max(total, 1):
+            return self.not_found("No such page of scans.", [("/scans", "Received scans")])
+        rows = self.store.newest((page - 1) * size, size)
+        missing = [r["id"] for r in rows if r["devices"] is None]
+        if missing:
+            self.summarise_numbers(missing)
+            rows = self.store.newest((page - 1) * size, size)
+        self.send(200, report_pages.list_page(rows, total, page), HTML)
 
     def get_scan(self, key: str):
         as_json = key.endswith(".json")
@@ -153,7 +161,30 @@ class Handler(BaseHTTPRequestHandler):
                             "received": scan["received"], "content_type": scan["content_type"],
                             "raw": raw, "raw_pairs": scan["fields"], "decoded": decoded})
         else:
-            self.send(200, scan_page(scan, decoded), "text/html; charset=utf-8")
+            summary = self.summarise(scan, decoded)
+            previous = self.previous(scan["id"], summary["hwid"])
+            self.send(200, report_pages.scan_page(scan, decoded, previous), HTML)
+
+    def get_changes(self, key: str, other_key: str = None):
+        """What changed in scan `key` since scan `other_key`, or since the same hardware
+        identifier's scan before it."""
+        after = self.store.get(key)
+        before = self.store.get(other_key) if other_key is not None else None
+        if after is None or (other_key is not None and before is None):
+            return self.not_found()
+        after_decoded = decode(dict(after["fields"]))
+        after_summary = self.summarise(after, after_decoded)
+        if before is None:
+            previous = self.previous(after["id"], after_summary["hwid"])
+            if previous is None:
+                return self.not_found(
+                    "Scan %d is the first scan of its hardware identifier." % after["id"],
+                    [("/scans/%d" % after["id"], "Scan %d" % after["id"])])
+            before = self.store.get(str(previous["id"]))
+        before_decoded = decode(dict(before["fields"]))
+        before_summary = self.summarise(before, before_decoded)
+        self.send(200, report_pages.changes_page(before_summary, before_decoded, after_summary,
+                                                 after_decoded), HTML)
 
     def read_body(self):
         """(body, None), or (None, (status, reason)) when the body is missing, malformed or
@@ -182,7 +213,7 @@ class Handler(BaseHTTPRequestHandler):
         body, refusal = self.read_body()
         if refusal:
             self.close_connection = True
-            return self.send(refusal[0], page(refusal[1], ""), "text/html; charset=utf-8")
+            return self.send(refusal[0], message_page(refusal[1]), HTML)
         content_type = self.headers.get("Content-Type", "")
         query = urllib.parse.parse_qs(url.query, keep_blank_values=True)
         scanid = query.get("scanid", [""])[0]
@@ -190,9 +221,11 @@ class Handler(BaseHTTPRequestHandler):
         fields = urllib.parse.parse_qsl(body.decode("latin-1"), keep_blank_values=True,
                                         encoding="latin-1")
         number = self.store.add(scanid, content_type, body, fields)
-        self.send(200, page("Scan received",
-                            "<p>Thank you. <a href=\"/scans/%d\">Read scan %s</a></p>"
-                            % (number, html.escape(scanid))), "text/html; charset=utf-8")
+        self.send(200, message_page("Scan received", ["Thank you."],
+                                    [("/scans/%d" % number, "Read scan %s" % scanid)]), HTML)
+        # After the answer: a long enciphered scan takes a second or two to decode.
+        scan = self.store.get(str(number))
+        self.summarise(scan, decode(dict(scan["fields"])))
 
 
 class Server(ThreadingHTTPServer):

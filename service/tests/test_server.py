@@ -10,6 +10,7 @@ import urllib.request
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [os.path.join(HERE, ".."), HERE]
 
+import page_tree  # noqa: E402
 import pc1  # noqa: E402
 import server  # noqa: E402
 from scan_samples import PORTABLE_COMPUTER, PORTABLE_HWID, portable_values, posted  # noqa: E402
@@ -60,7 +61,11 @@ class ServerTest(unittest.TestCase):
         self.assertEqual(scan["decoded"]["hwid"], "HW")
         status, content_type, html_page = self.get("/scans/1")
         self.assertEqual(status, 200)
-        self.assertIn(b"x&quot;y&amp;z&lt;/textarea&gt;", html_page)
+        # The e-mail shows as typed, and its markup stays text.
+        self.assertEqual(page_tree.read(html_page).find(id="email").text(), "x\"y&z</textarea>")
+        self.assertNotIn(b"</textarea>", html_page)
+        # The password never shows.
+        self.assertNotIn(b"p w+%", html_page)
 
     def post(self, scanid, form):
         # As a browser posts a page without a declared character set: in its code page.
@@ -96,9 +101,11 @@ class ServerTest(unittest.TestCase):
         self.assertEqual(broken["decoded"]["computer"], PORTABLE_COMPUTER)
         status, _, html_page = self.get("/scans/3")
         self.assertEqual(status, 200)
-        for shown in (b"proc could not be decoded", b"Setup log tail (3 lines)", b"DevicePath",
-                      b"0A-1B-2C-3D-4E-5F", b"OptiPlex 7040"):
-            self.assertIn(shown, html_page)
+        text = page_tree.read(html_page).text()
+        for shown in ("proc could not be decoded", "Setup log tail (3 lines)",
+                      "The drivers for this device are not installed.", "0A-1B-2C-3D-4E-5F",
+                      "OptiPlex 7040"):
+            self.assertIn(shown, text)
 
     def test_serves_logo_script_and_landing_page(self):
         status, content_type, logo = self.get("/images/logo.jpg")

@@ -16,8 +16,9 @@
 #   qb_e2e_page_scan_number PAGE the number of the scan PAGE posts to, once it arrived (else false)
 #   qb_e2e_scan_json ID          the service's JSON of one scan
 #   qb_e2e_json EXPR < JSON      a Python expression over the parsed JSON `j`, printed
-#   qb_e2e_python ARGS...        python3 that imports the checks of tests/gui/e2e_checks.py and
-#                                the service's own modules (pc1: the main edition's cipher)
+#   qb_e2e_python ARGS...        the service's interpreter ($QB_PYTHON), importing the checks of
+#                                tests/gui/e2e_checks.py and the service's own modules (pc1: the
+#                                main edition's cipher; report_pages and the rest need Jinja2)
 #   qb_e2e_add_device SUFFIX NAME HWIDS [KEY] [INF]
 #                                a present test device ROOT\QBTEST\SUFFIX, removed on exit
 #   qb_e2e_now                   seconds since the epoch, with fractions
@@ -128,7 +129,7 @@ qb_e2e_get() { qb_service_get "$@"; }
 qb_e2e_json() { qb_service_json "$@"; }
 
 qb_e2e_python() {
-  PYTHONPATH="$QB_SRC/tests/gui:$QB_SRC/service${PYTHONPATH:+:$PYTHONPATH}" python3 "$@"
+  PYTHONPATH="$QB_SRC/tests/gui:$QB_SRC/service${PYTHONPATH:+:$PYTHONPATH}" "$QB_PYTHON" "$@"
 }
 
 qb_e2e_wait_for_scans() {

@@ -1,0 +1,152 @@
+#!/usr/bin/env python3
+"""The service's pages in headless Chromium, on two scans of one computer made up for the test
+(the main edition's, then the portable edition's after a driver update, a device gone and one
+added): each report's counts, its problem rows with their meaning, the marks, that the filter
+box hides rows and the sort buttons order them, that markup in a device name runs nothing,
+and that nothing reaches past the window at 1280 or 800 pixels; the list and the changes page
+likewise. Screenshots of each page go to SCREENSHOT_DIR (default: a new temporary folder).
+
+    /usr/bin/python3 service/tests/report_pages_chromium.py [SCREENSHOT_DIR]
+
+Exit status 0: as expected; 1: differences, listed; 77: skipped, no Chromium on this machine.
+"""
+
+import json
+import os
+import sys
+import tempfile
+import threading
+import urllib.parse
+import urllib.request
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [os.path.join(HERE, ".."), HERE]
+
+import report_browser  # noqa: E402
+import server  # noqa: E402
+from report_samples import (FIRST, SCRIPT_NAME, changed_devices, main_scan,  # noqa: E402
+                            portable_scan)
+
+HWID = "0A-1B-2C-3D-4E-5F"
+WIDTHS = [1280, 800]
+OLD = ["Generic USB Hub", "Generic USB Hub", "Samsung SSD 970 EVO Plus 1TB",
+       "Standard VGA Graphics Adapter"]
+WANT = {
+    "/scans/1": {
+        "counts": {"devices": 8, "with_driver": 7, "without_driver": 1, "problem": 3, "old": 5,
+                   "processes": 1},
+        "problems": [("Standard VGA Graphics Adapter", "43"), ("Mystery Controller", "99"),
+                     (SCRIPT_NAME, "28")],
+        "no_driver": [SCRIPT_NAME], "old": OLD + ["Intel(R) Ethernet Connection"],
+        # only the class's name holds "diskdrive"
+        "filter": ["Samsung SSD 970 EVO Plus 1TB"]},
+    "/scans/2": {
+        "counts": {"devices": 8, "with_driver": 8, "without_driver": 0, "problem": 2, "old": 5,
+                   "processes": 3},
+        "problems": [("Standard VGA Graphics Adapter", "43"), ("Mystery Controller", "99")],
+        "no_driver": [], "old": OLD + ["Office Printer"],
+        # every word, anywhere in the row: the USB class keeps its hubs, not its third device
+        "filter": OLD + ["Office Printer"]},
+}
+PAGES = [
+    {"path": "/scans/1", "widths": WIDTHS, "filter": "diskdrive",
+     "sort": ["Age", "Device", "Problem"]},
+    {"path": "/scans/2", "widths": WIDTHS, "filter": "MICROSOFT 2006"},
+    {"path": "/scans", "widths": WIDTHS},
+    {"path": "/scans/2/changes", "widths": WIDTHS},
+]
+
+
+def post(base: str, fields: dict):
+    body = urllib.parse.urlencode(list(fields.items()), encoding="latin-1").encode("ascii")
+    request = urllib.request.Request(base + "/scan/desktop.php?scanid=S", data=body)
+    urllib.request.urlopen(request, timeout=30).read()
+
+
+def expect(problems, what, got, want):
+    if got != want:
+        problems.append("%s: got %r, want %r" % (what, got, want))
+
+
+def check(results: list) -> list:
+    problems = []
+    report_main, report_portable, listing, changes = results
+    for page in (report_main, report_portable):
+        report_browser.check_report(problems, page, WANT[page["path"]])
+    report_browser.check_sorted(problems, report_main)
+    expect(problems, "the first report's link to changes", report_main["facts"]["changesLink"],
+           None)
+    expect(problems, "the second report's link to changes",
+           report_portable["facts"]["changesLink"], "/scans/2/changes")
+    for page in (listing, changes):
+        if "error" in page:
+            problems.append("%s: %s" % (page["path"], page["error"]))
+            continue
+        report_browser.check_layout(problems, page)
+    expect(problems, "listed scans: number, edition, devices",
+           [[row[0], row[2], row[5]] for row in listing["facts"]["tables"]["scans"]],
+           [["2", "Portable edition", "8"], ["1", "Main edition", "8"]])
+    tables = changes["facts"]["tables"]
+    expect(problems, "devices added", [r[0].split(" ROOT")[0] for r in tables["added"]],
+           ["Office Printer"])
+    expect(problems, "devices removed", [r[0].startswith(SCRIPT_NAME) for r in tables["removed"]],
+           [True])
+    expect(problems, "drivers changed", [r[-3:] for r in tables["changed"]],
+           [["Version", "12.15.22.6", "12.19.1.37"], ["Date", "3-11-2016", "5-2-2024"],
+            ["Provider", "Intel", "Intel Corp"]])
+    return problems
+
+
+def screenshots(base: str, results: list, folder: str) -> list:
+    """The reports at each width, the list and the changes at the first; each as tall as the
+    page is there."""
+    saved = []
+    for page in results:
+        name = page["path"].strip("/").replace("/", "-")
+        layouts = page.get("layout", [])
+        for layout in layouts if page["path"] in WANT else layouts[:1]:
+            path = os.path.join(folder, "%s-%d.png" % (name, layout["width"]))
+            height = min(max(layout["height"], 600), 8000)
+            report_browser.screenshot(base + page["path"], path, layout["width"], height)
+            saved.append(path)
+    return saved
+
+
+def main(argv):
+    if report_browser.chromium() is None:
+        print("SKIPPED: no Chromium on this machine")
+        return 77
+    folder = argv[1] if len(argv) > 1 else tempfile.mkdtemp(prefix="qb-report-shots.")
+    os.makedirs(folder, exist_ok=True)
+    with tempfile.TemporaryDirectory() as work:
+        service = server.serve(0, os.path.join(work, "scans.sqlite"))
+        threading.Thread(target=service.serve_forever, daemon=True).start()
+        base = "http://127.0.0.1:%d" % service.server_address[1]
+        try:
+            post(base, main_scan(FIRST, HWID))
+            post(base, portable_scan(changed_devices(FIRST), HWID))
+            results = report_browser.probe(base, PAGES)
+            problems = check(results)
+            saved = screenshots(base, results, folder)
+        finally:
+            service.shutdown()
+            service.server_close()
+    print("Screenshots:")
+    for path in saved:
+        print("  " + path)
+    if problems:
+        print("\n".join(["FAIL:"] + problems))
+        return 1
+    print("PASS: %d pages checked at %s px" % (len(results), " and ".join(map(str, WIDTHS))))
+    return 0
+
+
+if __name__ == "__main__":
+    try:
+        sys.exit(main(sys.argv))
+    except report_browser.BrowserError as error:
+        print("FAIL: %s" % error)
+        sys.exit(1)
+    except json.JSONDecodeError as error:
+        print("FAIL: unreadable result from the harness: %s" % error)
+        sys.exit(1)
