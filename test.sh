@@ -8,8 +8,6 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 ./scripts/setup.sh
-./scripts/build.sh native native-asan fuzz win32 win64
-
 . scripts/platform.sh  # qb_win32_runs
 
 passed=0
@@ -18,7 +16,15 @@ skipped=0
 status=0
 skip_notes=()
 QB_RUN_LOGS=$(mktemp -d /tmp/quillborne-logs.XXXXXX)
-trap 'rm -rf "$QB_RUN_LOGS"' EXIT
+lane_pids=()
+# A lane runs in a session of its own: on an early exit (a build that fails) it ends with all
+# its programs.
+end_lanes() {
+  local pid
+  for pid in "${lane_pids[@]}"; do kill -- "-$pid" >/dev/null 2>&1 || true; done
+  rm -rf "$QB_RUN_LOGS"
+}
+trap end_lanes EXIT
 
 # count_log <name> <log>: adds the counts of one ctest run's log to the totals.
 count_log() {
@@ -60,28 +66,35 @@ skip_win32() {
 }
 
 wine_presets=(win64)
+other_presets=(native native-asan fuzz win32)
 if qb_win32_runs; then
   wine_presets=(win32 win64)
+  other_presets=(native native-asan fuzz)
 fi
+
+# The Windows builds whose tests run here come first: their tests take longest, and their lanes
+# start while the other presets build.
+./scripts/build.sh "${wine_presets[@]}"
 
 # The Windows builds' tests spend much of their time waiting on windows, the browser and the
 # service, so they run in lanes side by side (scripts/test-lane.sh), each build's tests split
-# into QB_WINE_SHARDS shares, while the Linux builds' tests run here. Where no lane can be made,
-# everything runs one after the other in one prefix.
+# into QB_WINE_SHARDS shares, while the other presets build and the Linux builds' tests run
+# here. Where no lane can be made, everything runs one after the other in one prefix.
 shards=${QB_WINE_SHARDS:-2}
 lanes=()
-lane_pids=()
 if [ "$shards" -gt 1 ] && scripts/test-lane.sh --possible; then
   for preset in "${wine_presets[@]}"; do
     for shard in $(seq "$shards"); do
       name="$preset-$shard-of-$shards"
       lanes+=("$name")
-      scripts/test-lane.sh "$preset" "$QB_RUN_LOGS/ctest-$name.log" -j2 -I "$shard,,$shards" &
+      setsid scripts/test-lane.sh "$preset" "$QB_RUN_LOGS/ctest-$name.log" -j2 \
+        -I "$shard,,$shards" &
       lane_pids+=($!)
     done
   done
 fi
 
+./scripts/build.sh "${other_presets[@]}"
 run_native native
 run_native native-asan
 run_native fuzz
@@ -89,6 +102,7 @@ run_native fuzz
 if [ ${#lanes[@]} -gt 0 ]; then
   for i in "${!lanes[@]}"; do
     wait "${lane_pids[$i]}" || true
+    lane_pids[$i]=""
     echo "== ${lanes[$i]} tests"
     cat "$QB_RUN_LOGS/ctest-${lanes[$i]}.log"
     count_log "${lanes[$i]}" "$QB_RUN_LOGS/ctest-${lanes[$i]}.log"
@@ -96,6 +110,7 @@ if [ ${#lanes[@]} -gt 0 ]; then
 else
   . scripts/wine-env.sh  # also routes Wine commands (scripts/platform.sh)
   qb_start_env
+  trap 'qb_env_cleanup; end_lanes' EXIT
   for preset in "${wine_presets[@]}"; do
     echo "== $preset tests"
     ctest --test-dir "build/$preset" --output-on-failure -j2 2>&1 | tee "$QB_RUN_LOGS/ctest-$preset.log" || status=1
