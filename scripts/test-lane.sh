@@ -16,6 +16,7 @@ shift 2
 if [ -z "${QB_IN_LANE:-}" ]; then
   exec unshare --net env QB_IN_LANE=1 "$0" "$preset" "$log" "$@"
 fi
+exec >"$log" 2>&1  # everything the lane says, its set-up too, goes to its log
 ip link set lo up
 # A network adapter with an address and a MAC, as a computer has (the portable edition's hardware
 # serial is its MAC text); its other end stays in the lane too.
@@ -24,5 +25,9 @@ ip address add 10.251.0.1/24 dev qb0
 ip link set qb1 up
 ip link set qb0 up
 . scripts/wine-env.sh
-qb_start_env >"$log" 2>&1
-ctest --test-dir "build/$preset" --output-on-failure "$@" >>"$log" 2>&1
+# Each step of the set-up is tried; what fails is said in the log and the tests still run (a
+# test that needs what is missing fails and says so).
+set +e
+qb_start_env
+echo "lane: display $DISPLAY, prefix $WINEPREFIX"
+ctest --test-dir "build/$preset" --output-on-failure "$@"
