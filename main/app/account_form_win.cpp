@@ -3,6 +3,7 @@
 #include "main/app/artwork_ids.h"
 #include "main/app/error_handler_win.h"
 #include "main/app/settings_win.h"
+#include "shared/win/accessible_name_win.h"
 #include "shared/win/font_win.h"
 #include "shared/win/window_place_win.h"
 #include "shared/win/window_text_win.h"
@@ -30,6 +31,9 @@ TfrmAccount::TfrmAccount(HINSTANCE instance, HWND mainWindow)
   txtPassword = AddControl({"EDIT", "", edit | ES_PASSWORD, 64, 72, 305, 21, kTxtPassword, font,
                             WS_EX_CLIENTEDGE});
   ::SendMessageA(txtPassword, EM_SETPASSWORDCHAR, '*', 0);
+  // Named after their labels (by default an edit box takes the text created before it).
+  win::SetAccessibleName(txtEmail, L"Email");
+  win::SetAccessibleName(txtPassword, L"Password");
   const DWORD button = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
   btnSave = AddControl({"BUTTON", "Save", button, 88, 112, 75, 25, kBtnSave, font});
   Button2 = AddControl({"BUTTON", "Cancel", button, 216, 112, 75, 25, kButton2, font});
@@ -64,11 +68,14 @@ void TfrmAccount::Button2Click() { Hide(); }
 LRESULT TfrmAccount::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_COMMAND:
-      if (HIWORD(wp) == BN_CLICKED && LOWORD(wp) == kBtnSave) {
+      // Enter (IDOK) is Save, unless the focus is on Cancel; Esc (IDCANCEL) is Cancel.
+      if (HIWORD(wp) == BN_CLICKED &&
+          (LOWORD(wp) == kBtnSave || (LOWORD(wp) == IDOK && ::GetFocus() != Button2))) {
         RunReportingErrors(Handle(), [this] { btnSaveClick(); });
         return 0;
       }
-      if (HIWORD(wp) == BN_CLICKED && LOWORD(wp) == kButton2) {
+      if (HIWORD(wp) == BN_CLICKED &&
+          (LOWORD(wp) == kButton2 || LOWORD(wp) == IDCANCEL || LOWORD(wp) == IDOK)) {
         Button2Click();
         return 0;
       }

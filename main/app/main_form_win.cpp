@@ -9,6 +9,7 @@
 #include "main/app/scan_end_win.h"
 #include "main/app/submission_page.h"
 #include "main/app/waiting_form_win.h"
+#include "shared/win/accessible_name_win.h"
 #include "shared/win/click_on_release_win.h"
 #include "shared/win/font_win.h"
 #include "shared/win/window_place_win.h"
@@ -94,6 +95,12 @@ void TForm1::CreateControls() {
   chkboxInternet = AddControl({"BUTTON", "I do not have internet conection",
                                WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 216, 200, 193, 17,
                                kChkboxInternet, font});
+  // Keys: the scan picture first, then the check box under it, then the account link.
+  win::ActOnKeys(Image1);
+  win::SetAccessibleName(Image1, L"Scan now");  // a picture: its name is its action
+  win::ActOnKeys(Label4);
+  focus_order_ = std::make_unique<win::FocusOrder>(
+      Handle(), std::vector<HWND>{Image1, Label4, chkboxInternet});
   // Outside the client area on purpose: it only holds the page template.
   DriverTemplateMemo = AddControl(
       {"EDIT", "", WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL, 640,
@@ -235,6 +242,9 @@ LRESULT TForm1::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_COMMAND:
       if (OnCommand(wp)) return 0;
       break;
+    case WM_SETFOCUS:  // activated: the focus goes on to a control
+      if (focus_order_) focus_order_->Restore();
+      return 0;
     case WM_SHOWWINDOW:
       // Hidden and shown again with the minimised application window: the windows this one
       // owns (the account dialog) follow it.

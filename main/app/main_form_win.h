@@ -8,6 +8,7 @@
 #include "main/devices/driver_controller_win.h"
 #include "main/pcinfo/pc_info_controller_win.h"
 #include "shared/win/handles_win.h"
+#include "shared/win/keyboard_win.h"
 #include "shared/win/window_win.h"
 
 namespace qb::main {
@@ -73,6 +74,7 @@ class TForm1 : public win::Window {
   HWND lblPCName = nullptr, lblModel = nullptr, lblOperatingSystem = nullptr;
   HWND Label9 = nullptr, Image1 = nullptr, Label4 = nullptr, StatusBar1 = nullptr;
   HWND chkboxInternet = nullptr, DriverTemplateMemo = nullptr;
+  std::unique_ptr<win::FocusOrder> focus_order_;
 };
 
 }  // namespace qb::main

@@ -12,6 +12,7 @@
 #include "portable/app/submission_page.h"
 #include "portable/pcinfo/pc_info_win.h"
 #include "shared/win/ansi_win.h"
+#include "shared/win/accessible_name_win.h"
 #include "shared/win/click_on_release_win.h"
 #include "shared/win/message_box_win.h"
 #include "shared/win/window_place_win.h"
@@ -91,6 +92,12 @@ void MainFrm::CreateControls(HINSTANCE instance) {
   qb::win::ReportClickOnRelease(Picture2, Label3);
   qb::win::ReportClickOnRelease(Label3);
   qb::win::ReportClickOnRelease(cmdOpenAccountInfo);
+  // Keys: the scan picture first, then the two links of the bottom line.
+  for (HWND actor : {Picture1, Picture2, cmdOpenAccountInfo, Label3}) qb::win::ActOnKeys(actor);
+  qb::win::SetAccessibleName(Picture1, L"Scan now");  // pictures: their names are their actions
+  qb::win::SetAccessibleName(Picture2, L"Save the report and analyze it from a different computer");
+  focus_order_ = std::make_unique<qb::win::FocusOrder>(
+      Handle(), std::vector<HWND>{Picture1, Picture2, cmdOpenAccountInfo, Label3});
 
   tooltips_ = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP,
                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
@@ -229,6 +236,9 @@ LRESULT MainFrm::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_COMMAND:
       if (OnCommand(wp)) return 0;
       break;
+    case WM_SETFOCUS:  // activated: the focus goes on to a control
+      if (focus_order_) focus_order_->Restore();
+      return 0;
     case WM_CLOSE:
       QueryUnload();
       ::DestroyWindow(Handle());
