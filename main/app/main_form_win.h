@@ -57,11 +57,13 @@ class TForm1 : public win::Window {
   void CreateControls();
   void LoadArtwork(HINSTANCE instance);
   void SetLabel(HWND label, const std::string& text);
+  int Px(int designPixels) const;
   void PaintBackground(HDC dc);
   LRESULT ColourStatic(HDC dc, HWND control);
   void DrawImage1(const DRAWITEMSTRUCT& item);
   bool OnCommand(WPARAM wp);
 
+  const int dpi_;  // the system's, read once: every measure below is laid out at it
   std::string app_version_;
   std::unique_ptr<DriverController> driver_controller_;
   std::unique_ptr<PCInfoController> pc_info_controller_;

@@ -1,7 +1,9 @@
 #include "portable/app/frm_wait_win.h"
 
 #include "portable/app/wait_sweep.h"
+#include "shared/dpi_scale.h"
 #include "shared/win/accessible_name_win.h"
+#include "shared/win/dpi_win.h"
 
 namespace qb::portable {
 namespace {
@@ -33,6 +35,7 @@ void frmWait::Load() {
                          WS_VISIBLE | SS_CENTER | SS_NOPREFIX, 120, 1080, 5055, 375, kLblStatus,
                          FontOf(font_));
   qb::win::SetAccessibleName(Picture1, L"Scan progress");
+  if (SystemDpi() != kDesignDpi) qb::win::GrowLabelToText(lblStatus, true);
   ::SetTimer(Handle(), kTimer1, kTimer1Interval, nullptr);
   box_owner_.emplace(Handle());
   activated_ = false;

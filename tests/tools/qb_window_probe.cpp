@@ -24,6 +24,8 @@
 //                                                "watching", then "snapped WxH"
 //   qb_window_probe foreground                   class and title of the foreground window
 //   qb_window_probe checked <title> <id> [class] "checked" or "unchecked" of a check box
+//   qb_window_probe at <title> <x> <y> [class]   the control id of the visible child under that
+//                                                screen point ("none" when no child is there)
 //   qb_window_probe focus <title> [class]        the control id of the child of that window
 //                                                that has the keyboard focus, "window" when the
 //                                                window itself has it, "elsewhere" otherwise
@@ -412,6 +414,18 @@ int main(int argc, char** argv) {
     if (!box) return 1;
     const bool ticked = ::SendMessageA(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
     std::printf("%s\n", ticked ? "checked" : "unchecked");
+    return 0;
+  }
+  if (command == "at" && argc >= 5) {
+    HWND window = FindTop(title, argc > 5 ? argv[5] : nullptr, true);
+    if (!window) return 1;
+    POINT at{std::atoi(argv[3]), std::atoi(argv[4])};
+    ::ScreenToClient(window, &at);
+    HWND child = ::ChildWindowFromPointEx(window, at, CWP_SKIPINVISIBLE);
+    if (child && child != window)
+      std::printf("%d\n", ::GetDlgCtrlID(child));
+    else
+      std::printf("none\n");
     return 0;
   }
   if (command == "focus") {
