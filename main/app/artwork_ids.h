@@ -4,4 +4,11 @@
 #define kProgramIcon 1
 #define kBackgroundBitmap 101
 #define kScanBitmap 102
+// The same pictures made for 125 %, 150 % and 200 % displays: the 100 % identifier plus 10, 20, 30.
+#define kBackgroundBitmap125 111
+#define kScanBitmap125 112
+#define kBackgroundBitmap150 121
+#define kScanBitmap150 122
+#define kBackgroundBitmap200 131
+#define kScanBitmap200 132
 #endif

@@ -9,7 +9,10 @@
 #include "main/app/scan_end_win.h"
 #include "main/app/submission_page.h"
 #include "main/app/waiting_form_win.h"
+#include "shared/win/accessible_name_win.h"
+#include "shared/dpi_scale.h"
 #include "shared/win/click_on_release_win.h"
+#include "shared/win/dpi_win.h"
 #include "shared/win/font_win.h"
 #include "shared/win/window_place_win.h"
 #include "shared/win/window_text_win.h"
@@ -23,6 +26,8 @@ constexpr int kClientHeight = 410;
 constexpr int kBackgroundTop = -8;              // Image3 starts above the client area
 constexpr COLORREF kScanKeyColour = RGB(255, 0, 255);  // transparent in the scan picture
 constexpr COLORREF kGrey = RGB(128, 128, 128);
+constexpr int kCheckMarkRoom = 16;  // the check box's mark and gap before its text
+constexpr int kValueGap = 4;        // between a grown caption and its value
 
 bool FileExists(const char* name) {
   const DWORD attributes = ::GetFileAttributesA(name);
@@ -38,13 +43,14 @@ SIZE BitmapSize(HGDIOBJ bitmap) {
 }  // namespace
 
 TForm1::TForm1(HINSTANCE instance, HWND applicationWindow)
-    : app_version_(kBaseVersion),
-      font_(win::MakeFont("MS Sans Serif", 11)),
-      bold_font_(win::MakeFont("MS Sans Serif", 11, true)),
-      link_font_(win::MakeFont("MS Sans Serif", 11, false, true)),
-      heading_font_(win::MakeFont("Courier New", 16, true, true)) {
+    : dpi_(win::SystemDpi()),
+      app_version_(kBaseVersion),
+      font_(win::MakeFont("MS Sans Serif", Px(11))),
+      bold_font_(win::MakeFont("MS Sans Serif", Px(11), true)),
+      link_font_(win::MakeFont("MS Sans Serif", Px(11), false, true)),
+      heading_font_(win::MakeFont("Courier New", Px(16), true, true)) {
   LoadArtwork(instance);
-  const SIZE outer = win::OuterSizeForClient(kClientWidth, kClientHeight, kStyle, 0);
+  const SIZE outer = win::OuterSizeForClient(Px(kClientWidth), Px(kClientHeight), kStyle, 0);
   CreateTopLevel(instance, {{"TForm1", ::GetSysColorBrush(COLOR_BTNHIGHLIGHT),
                              ::LoadIconA(instance, MAKEINTRESOURCEA(kProgramIcon))},
                             kApplicationTitle, kStyle, 0, applicationWindow, outer});
@@ -55,49 +61,67 @@ TForm1::TForm1(HINSTANCE instance, HWND applicationWindow)
 
 TForm1::~TForm1() = default;
 
+int TForm1::Px(int designPixels) const { return ScaleToDpi(designPixels, dpi_); }
+
 void TForm1::LoadArtwork(HINSTANCE instance) {
-  background_.reset(::LoadImageA(instance, MAKEINTRESOURCEA(kBackgroundBitmap), IMAGE_BITMAP, 0,
-                                 0, LR_CREATEDIBSECTION));
-  scan_picture_.reset(::LoadImageA(instance, MAKEINTRESOURCEA(kScanBitmap), IMAGE_BITMAP, 0, 0,
-                                   LR_CREATEDIBSECTION));
+  // The sets made for the display's scale: drawn one to one, never stretched.
+  background_.reset(win::LoadArtworkBitmap(instance, kBackgroundBitmap, dpi_));
+  scan_picture_.reset(win::LoadArtworkBitmap(instance, kScanBitmap, dpi_));
   if (background_)
     background_brush_.reset(::CreatePatternBrush(static_cast<HBITMAP>(background_.get())));
 }
 
 void TForm1::CreateControls() {
   HFONT font = win::FontOf(font_), bold = win::FontOf(bold_font_);
+  // Every box is designed at 96 DPI and laid out at the system's.
+  const auto add = [this](const win::ControlArgs& args) {
+    return AddControl(win::AtDpi(args, dpi_));
+  };
   // No word wrap: a text wider than its fixed box is cut at the edge rather than lost to a
   // hidden second line (fonts differ between systems).
   const DWORD label = WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX;
   // Image3, the background picture, is painted by the window itself (PaintBackground): as a
   // child it would sit above the controls created after it.
-  Label1 = AddControl({"STATIC", "Operating System:", label, 24, 360, 104, 13, kLabel1, bold});
-  Label2 = AddControl({"STATIC", "Computer Name  :", label, 24, 328, 102, 13, kLabel2, bold});
-  Label3 = AddControl({"STATIC", "Model                :", label, 24, 344, 103, 13, kLabel3, bold});
-  lblPCName = AddControl({"STATIC", "lblPCName", label, 136, 328, 0, 0, kLblPCName, font});
-  lblModel = AddControl({"STATIC", "lblModel", label, 136, 344, 0, 0, kLblModel, font});
-  lblOperatingSystem = AddControl(
-      {"STATIC", "lblOperatingSystem", label, 144, 360, 0, 0, kLblOperatingSystem, font});
+  Label1 = add({"STATIC", "Operating System:", label, 24, 360, 104, 13, kLabel1, bold});
+  Label2 = add({"STATIC", "Computer Name  :", label, 24, 328, 102, 13, kLabel2, bold});
+  Label3 = add({"STATIC", "Model                :", label, 24, 344, 103, 13, kLabel3, bold});
+  lblPCName = add({"STATIC", "lblPCName", label, 136, 328, 0, 0, kLblPCName, font});
+  lblModel = add({"STATIC", "lblModel", label, 136, 344, 0, 0, kLblModel, font});
+  lblOperatingSystem =
+      add({"STATIC", "lblOperatingSystem", label, 144, 360, 0, 0, kLblOperatingSystem, font});
   for (HWND fitted : {lblPCName, lblModel, lblOperatingSystem}) win::FitLabelToText(fitted);
-  Label9 = AddControl({"STATIC", "PC Information", label, 24, 301, 140, 18, kLabel9,
-                       win::FontOf(heading_font_)});
-  Image1 = AddControl({"STATIC", "", WS_VISIBLE | SS_OWNERDRAW | SS_NOTIFY, 200, 136, 225, 57,
-                       kImage1});
-  Label4 = AddControl({"STATIC", "Already have an account?", label | SS_NOTIFY, 448, 296, 125, 13,
-                       kLabel4, win::FontOf(link_font_)});
+  Label9 = add({"STATIC", "PC Information", label, 24, 301, 140, 18, kLabel9,
+                win::FontOf(heading_font_)});
+  Image1 = add({"STATIC", "", WS_VISIBLE | SS_OWNERDRAW | SS_NOTIFY, 200, 136, 225, 57, kImage1});
+  Label4 = add({"STATIC", "Already have an account?", label | SS_NOTIFY, 448, 296, 125, 13,
+                kLabel4, win::FontOf(link_font_)});
   win::ReportClickOnRelease(Image1);
   win::ReportClickOnRelease(Label4);
-  StatusBar1 = AddControl({STATUSCLASSNAMEA, "",
-                           WS_VISIBLE | CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER, 0, 391,
-                           606, 19, kStatusBar1, font});
+  StatusBar1 = add({STATUSCLASSNAMEA, "",
+                    WS_VISIBLE | CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER, 0, 391, 606,
+                    19, kStatusBar1, font});
   ::SendMessageA(StatusBar1, SB_SIMPLE, TRUE, 0);
-  chkboxInternet = AddControl({"BUTTON", "I do not have internet conection",
-                               WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 216, 200, 193, 17,
-                               kChkboxInternet, font});
+  chkboxInternet = add({"BUTTON", "I do not have internet conection",
+                        WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 216, 200, 193, 17,
+                        kChkboxInternet, font});
+  // Fonts do not grow in step with the DPI: away from 96 a fixed box grows to its text.
+  if (dpi_ != kDesignDpi) {
+    for (HWND fixed : {Label1, Label2, Label3, Label9, Label4}) win::GrowLabelToText(fixed, false);
+    win::GrowLabelToText(chkboxInternet, false, Px(kCheckMarkRoom));
+    win::KeepRightOf(lblPCName, Label2, Px(kValueGap));
+    win::KeepRightOf(lblModel, Label3, Px(kValueGap));
+    win::KeepRightOf(lblOperatingSystem, Label1, Px(kValueGap));
+  }
+  // Keys: the scan picture first, then the check box under it, then the account link.
+  win::ActOnKeys(Image1);
+  win::SetAccessibleName(Image1, L"Scan now");  // a picture: its name is its action
+  win::ActOnKeys(Label4);
+  focus_order_ = std::make_unique<win::FocusOrder>(
+      Handle(), std::vector<HWND>{Image1, Label4, chkboxInternet});
   // Outside the client area on purpose: it only holds the page template.
-  DriverTemplateMemo = AddControl(
-      {"EDIT", "", WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL, 640,
-       256, 497, 89, kDriverTemplateMemo, font, WS_EX_CLIENTEDGE});
+  DriverTemplateMemo =
+      add({"EDIT", "", WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL,
+           640, 256, 497, 89, kDriverTemplateMemo, font, WS_EX_CLIENTEDGE});
   ::SendMessageA(DriverTemplateMemo, EM_SETLIMITTEXT, 0, 0);  // no 30000-character cap
   SetTemplateText(DefaultPageTemplate());
 }
@@ -168,7 +192,7 @@ void TForm1::PaintBackground(HDC dc) {
   win::MemoryDc source(::CreateCompatibleDC(dc));
   win::Selection picture(source.get(), background_.get());
   const SIZE size = BitmapSize(background_.get());
-  ::BitBlt(dc, 0, kBackgroundTop, size.cx, size.cy, source.get(), 0, 0, SRCCOPY);
+  ::BitBlt(dc, 0, Px(kBackgroundTop), size.cx, size.cy, source.get(), 0, 0, SRCCOPY);
 }
 
 // Labels and the check box lie over the background: they get the background itself as their
@@ -178,7 +202,7 @@ LRESULT TForm1::ColourStatic(HDC dc, HWND control) {
   ::SetTextColor(dc, control == Label9 ? kGrey : ::GetSysColor(COLOR_WINDOWTEXT));
   if (!background_brush_) return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNHIGHLIGHT));
   const RECT r = win::RectInParent(control);
-  ::SetBrushOrgEx(dc, -r.left, -(r.top - kBackgroundTop), nullptr);
+  ::SetBrushOrgEx(dc, -r.left, -(r.top - Px(kBackgroundTop)), nullptr);
   return reinterpret_cast<LRESULT>(background_brush_.get());
 }
 
@@ -187,7 +211,7 @@ void TForm1::DrawImage1(const DRAWITEMSTRUCT& item) {
   const RECT& box = item.rcItem;
   if (background_brush_) {
     const RECT r = win::RectInParent(item.hwndItem);
-    ::SetBrushOrgEx(dc, -r.left, -(r.top - kBackgroundTop), nullptr);
+    ::SetBrushOrgEx(dc, -r.left, -(r.top - Px(kBackgroundTop)), nullptr);
     ::FillRect(dc, &box, static_cast<HBRUSH>(background_brush_.get()));
   }
   if (!scan_picture_) return;
@@ -235,6 +259,9 @@ LRESULT TForm1::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_COMMAND:
       if (OnCommand(wp)) return 0;
       break;
+    case WM_SETFOCUS:  // activated: the focus goes on to a control
+      if (focus_order_) focus_order_->Restore();
+      return 0;
     case WM_SHOWWINDOW:
       // Hidden and shown again with the minimised application window: the windows this one
       // owns (the account dialog) follow it.

@@ -8,6 +8,7 @@
 #include "main/devices/driver_controller_win.h"
 #include "main/pcinfo/pc_info_controller_win.h"
 #include "shared/win/handles_win.h"
+#include "shared/win/keyboard_win.h"
 #include "shared/win/window_win.h"
 
 namespace qb::main {
@@ -56,11 +57,13 @@ class TForm1 : public win::Window {
   void CreateControls();
   void LoadArtwork(HINSTANCE instance);
   void SetLabel(HWND label, const std::string& text);
+  int Px(int designPixels) const;
   void PaintBackground(HDC dc);
   LRESULT ColourStatic(HDC dc, HWND control);
   void DrawImage1(const DRAWITEMSTRUCT& item);
   bool OnCommand(WPARAM wp);
 
+  const int dpi_;  // the system's, read once: every measure below is laid out at it
   std::string app_version_;
   std::unique_ptr<DriverController> driver_controller_;
   std::unique_ptr<PCInfoController> pc_info_controller_;
@@ -73,6 +76,7 @@ class TForm1 : public win::Window {
   HWND lblPCName = nullptr, lblModel = nullptr, lblOperatingSystem = nullptr;
   HWND Label9 = nullptr, Image1 = nullptr, Label4 = nullptr, StatusBar1 = nullptr;
   HWND chkboxInternet = nullptr, DriverTemplateMemo = nullptr;
+  std::unique_ptr<win::FocusOrder> focus_order_;
 };
 
 }  // namespace qb::main

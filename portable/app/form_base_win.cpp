@@ -4,16 +4,13 @@
 
 #include "portable/support/vb_error.h"
 #include "shared/win/ansi_win.h"
+#include "shared/win/dpi_win.h"
 #include "shared/win/message_box_win.h"
 #include "shared/win/window_place_win.h"
 
 namespace qb::portable {
 
-int SystemDpi() {
-  qb::win::WindowDc screen(nullptr);
-  const int dpi = screen.get() ? ::GetDeviceCaps(screen.get(), LOGPIXELSX) : 0;
-  return dpi > 0 ? dpi : 96;
-}
+int SystemDpi() { return qb::win::SystemDpi(); }
 
 qb::win::GdiObject MakeFormFont(const char* face, double points, bool underline) {
   return qb::win::MakeFont(face, PointsToPixels(points, SystemDpi()), false, underline);

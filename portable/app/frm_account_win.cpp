@@ -1,6 +1,9 @@
 #include "portable/app/frm_account_win.h"
 
 #include "portable/app/artwork_ids.h"
+#include "shared/dpi_scale.h"
+#include "shared/win/accessible_name_win.h"
+#include "shared/win/dpi_win.h"
 
 namespace qb::portable {
 namespace {
@@ -32,6 +35,14 @@ frmAccount::frmAccount(HINSTANCE instance, HWND owner, std::function<void()> onS
   txtPassword = AddControl("EDIT", "", edit | ES_PASSWORD, 1080, 840, 3015, 405, kTxtPassword,
                            font, WS_EX_CLIENTEDGE);
   ::SendMessageA(txtPassword, EM_SETPASSWORDCHAR, '*', 0);
+  if (SystemDpi() != kDesignDpi) {  // fonts do not grow in step with the DPI
+    qb::win::GrowLabelToText(Label3, true);
+    qb::win::GrowLabelToText(Label1, false);
+    qb::win::GrowLabelToText(Label2, false);
+  }
+  // Named after their labels (by default an edit box takes the text created before it).
+  qb::win::SetAccessibleName(txtEmail, L"Email");
+  qb::win::SetAccessibleName(txtPassword, L"Password");
   const DWORD button = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
   cmdSave = AddControl("BUTTON", "Save", button, 360, 1440, 1575, 375, kCmdSave, font);
   cmdCancel = AddControl("BUTTON", "Cancel", button, 2160, 1440, 1575, 375, kCmdCancel, font);
@@ -69,7 +80,13 @@ LRESULT frmAccount::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
         RunReportingErrors(Handle(), [this] { cmdSave_Click(); });
         return 0;
       }
-      if (HIWORD(wp) == BN_CLICKED && (LOWORD(wp) == kCmdCancel || LOWORD(wp) == IDCANCEL)) {
+      // Enter (IDOK) saves, unless the focus is on Cancel.
+      if (HIWORD(wp) == BN_CLICKED && LOWORD(wp) == IDOK && ::GetFocus() != cmdCancel) {
+        RunReportingErrors(Handle(), [this] { cmdSave_Click(); });
+        return 0;
+      }
+      if (HIWORD(wp) == BN_CLICKED &&
+          (LOWORD(wp) == kCmdCancel || LOWORD(wp) == IDCANCEL || LOWORD(wp) == IDOK)) {
         RunReportingErrors(Handle(), [this] { cmdCancel_Click(); });
         return 0;
       }

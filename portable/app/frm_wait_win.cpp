@@ -1,6 +1,9 @@
 #include "portable/app/frm_wait_win.h"
 
 #include "portable/app/wait_sweep.h"
+#include "shared/dpi_scale.h"
+#include "shared/win/accessible_name_win.h"
+#include "shared/win/dpi_win.h"
 
 namespace qb::portable {
 namespace {
@@ -31,6 +34,8 @@ void frmWait::Load() {
   lblStatus = AddControl("STATIC", "It may take up to 3 minutes.....",
                          WS_VISIBLE | SS_CENTER | SS_NOPREFIX, 120, 1080, 5055, 375, kLblStatus,
                          FontOf(font_));
+  qb::win::SetAccessibleName(Picture1, L"Scan progress");
+  if (SystemDpi() != kDesignDpi) qb::win::GrowLabelToText(lblStatus, true);
   ::SetTimer(Handle(), kTimer1, kTimer1Interval, nullptr);
   box_owner_.emplace(Handle());
   activated_ = false;
@@ -115,6 +120,12 @@ LRESULT frmWait::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_CLOSE:  // Alt+F4: the window's cancel
       Cancel();
+      return 0;
+    case WM_COMMAND:  // Esc, through the dialog keys of the modal loop
+      if (LOWORD(wp) == IDCANCEL) Cancel();
+      return 0;
+    case WM_KEYDOWN:  // Esc, while the scan lets messages run
+      if (wp == VK_ESCAPE) Cancel();
       return 0;
   }
   return Default(msg, wp, lp);

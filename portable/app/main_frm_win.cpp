@@ -11,8 +11,11 @@
 #include "portable/app/scan_session_win.h"
 #include "portable/app/submission_page.h"
 #include "portable/pcinfo/pc_info_win.h"
+#include "shared/dpi_scale.h"
+#include "shared/win/accessible_name_win.h"
 #include "shared/win/ansi_win.h"
 #include "shared/win/click_on_release_win.h"
+#include "shared/win/dpi_win.h"
 #include "shared/win/message_box_win.h"
 #include "shared/win/window_place_win.h"
 
@@ -37,8 +40,8 @@ MainFrm::MainFrm(HINSTANCE instance)
     : font_(MakeFormFont("MS Sans Serif", 8.25)),
       link_font_(MakeFormFont("MS Sans Serif", 8.25, true)),
       hand_(::LoadCursorA(nullptr, IDC_HAND)) {
-  scan_picture_.reset(::LoadImageA(instance, MAKEINTRESOURCEA(kScanPictureBitmap), IMAGE_BITMAP,
-                                   0, 0, LR_CREATEDIBSECTION));
+  // The set made for the display's scale, so the picture is only ever made a little smaller.
+  scan_picture_.reset(qb::win::LoadArtworkBitmap(instance, kScanPictureBitmap, SystemDpi()));
   CreateForm(instance,
              {"MainFrm", reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1),
               ::LoadIconA(instance, MAKEINTRESOURCEA(kPortableIcon))},
@@ -86,11 +89,24 @@ void MainFrm::CreateControls(HINSTANCE instance) {
                            nullptr);
   ::SendMessageA(imgHandIcon, STM_SETICON, reinterpret_cast<WPARAM>(hand_), 0);
 
+  // Fonts do not grow in step with the DPI: away from 96 the texts get the room they need.
+  if (SystemDpi() != kDesignDpi) {
+    qb::win::GrowLabelToText(Label1, true);
+    qb::win::KeepTopBelow(Label2, Label1);  // empty, but it would paint over a second line
+    qb::win::GrowLabelToText(cmdOpenAccountInfo, false);
+    qb::win::GrowLabelToText(Label3, false);
+  }
   // A press on a picture released over Label3 drops onto Label3, which opens the page.
   qb::win::ReportClickOnRelease(Picture1, Label3);
   qb::win::ReportClickOnRelease(Picture2, Label3);
   qb::win::ReportClickOnRelease(Label3);
   qb::win::ReportClickOnRelease(cmdOpenAccountInfo);
+  // Keys: the scan picture first, then the two links of the bottom line.
+  for (HWND actor : {Picture1, Picture2, cmdOpenAccountInfo, Label3}) qb::win::ActOnKeys(actor);
+  qb::win::SetAccessibleName(Picture1, L"Scan now");  // pictures: their names are their actions
+  qb::win::SetAccessibleName(Picture2, L"Save the report and analyze it from a different computer");
+  focus_order_ = std::make_unique<qb::win::FocusOrder>(
+      Handle(), std::vector<HWND>{Picture1, Picture2, cmdOpenAccountInfo, Label3});
 
   tooltips_ = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP,
                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
@@ -229,6 +245,9 @@ LRESULT MainFrm::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_COMMAND:
       if (OnCommand(wp)) return 0;
       break;
+    case WM_SETFOCUS:  // activated: the focus goes on to a control
+      if (focus_order_) focus_order_->Restore();
+      return 0;
     case WM_CLOSE:
       QueryUnload();
       ::DestroyWindow(Handle());

@@ -12,6 +12,7 @@
 #include "portable/app/frm_account_win.h"
 #include "portable/app/frm_wait_win.h"
 #include "portable/app/trace_box_win.h"
+#include "shared/win/keyboard_win.h"
 
 namespace qb::portable {
 
@@ -66,6 +67,7 @@ class MainFrm : public FormBase {
   HWND Label1 = nullptr, Label2 = nullptr, Picture1 = nullptr, Picture2 = nullptr;
   HWND cmdOpenAccountInfo = nullptr, Label3 = nullptr, Command2 = nullptr, Command1 = nullptr;
   HWND Text1 = nullptr, txtDriverTemplate = nullptr, imgHandIcon = nullptr;
+  std::unique_ptr<qb::win::FocusOrder> focus_order_;
 };
 
 }  // namespace qb::portable

@@ -135,6 +135,23 @@ qb_type() {
 
 qb_screenshot() { import -window root "$1"; }
 
+# qb_keys <wid> <key...>: focuses the window, then presses the keys through XTEST (no mouse
+# event: the pointer stays where it is).
+qb_keys() {
+  local wid=$1
+  shift
+  xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
+  xdotool windowfocus --sync "$wid" >/dev/null 2>&1 || true
+  [ $# -eq 0 ] || xdotool key --delay 60 "$@"
+}
+
+# qb_wait_focus <title> <expected> [class]: until the probe's focus answer is the expected one
+# (a control id, "window" or "elsewhere"); fails the test otherwise.
+qb_wait_focus() {
+  qb_until 5 qb_probe_says "$2" focus "$1" ${3:+"$3"} ||
+    qb_fail "focus in '$1' is on '$(qb_probe focus "$1" ${3:+"$3"})', want '$2'"
+}
+
 # qb_control_text <title> <control id> [class]
 qb_control_text() { qb_probe text "$@"; }
 

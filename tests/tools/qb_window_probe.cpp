@@ -23,6 +23,12 @@
 //                                                last copy taken while it showed; prints
 //                                                "watching", then "snapped WxH"
 //   qb_window_probe foreground                   class and title of the foreground window
+//   qb_window_probe checked <title> <id> [class] "checked" or "unchecked" of a check box
+//   qb_window_probe at <title> <x> <y> [class]   the control id of the visible child under that
+//                                                screen point ("none" when no child is there)
+//   qb_window_probe focus <title> [class]        the control id of the child of that window
+//                                                that has the keyboard focus, "window" when the
+//                                                window itself has it, "elsewhere" otherwise
 //   qb_window_probe buttons <title> [class]      class and title of each window of that window's
 //                                                program that the shell gives a task-bar button
 //   qb_window_probe iconic <title> [class]       "iconic" or "normal"
@@ -309,6 +315,20 @@ int PrintProcesses() {
 
 }  // namespace
 
+// Which of the window's children has the focus of the window's thread.
+int PrintFocus(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info)) return 1;
+  if (info.hwndFocus == window)
+    std::printf("window\n");
+  else if (info.hwndFocus && ::IsChild(window, info.hwndFocus))
+    std::printf("%d\n", ::GetDlgCtrlID(info.hwndFocus));
+  else
+    std::printf("elsewhere\n");
+  return 0;
+}
+
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
   const std::string command = argv[1];
@@ -387,6 +407,30 @@ int main(int argc, char** argv) {
   if (command == "syscommand" && argc >= 4) {
     HWND window = FindTop(title, argc > 4 ? argv[4] : nullptr, false);
     return window ? SysCommand(window, argv[3]) : 1;
+  }
+  if (command == "checked" && argc >= 4) {
+    HWND window = FindTop(title, argc > 4 ? argv[4] : nullptr, true);
+    HWND box = window ? ::GetDlgItem(window, std::atoi(argv[3])) : nullptr;
+    if (!box) return 1;
+    const bool ticked = ::SendMessageA(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    std::printf("%s\n", ticked ? "checked" : "unchecked");
+    return 0;
+  }
+  if (command == "at" && argc >= 5) {
+    HWND window = FindTop(title, argc > 5 ? argv[5] : nullptr, true);
+    if (!window) return 1;
+    POINT at{std::atoi(argv[3]), std::atoi(argv[4])};
+    ::ScreenToClient(window, &at);
+    HWND child = ::ChildWindowFromPointEx(window, at, CWP_SKIPINVISIBLE);
+    if (child && child != window)
+      std::printf("%d\n", ::GetDlgCtrlID(child));
+    else
+      std::printf("none\n");
+    return 0;
+  }
+  if (command == "focus") {
+    HWND window = FindTop(title, argc > 3 ? argv[3] : nullptr, true);
+    return window ? PrintFocus(window) : 1;
   }
   if (command == "text" && argc >= 4) {
     HWND window = FindTop(title, argc > 4 ? argv[4] : nullptr, true);

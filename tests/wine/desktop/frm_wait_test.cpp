@@ -143,25 +143,44 @@ TEST_F(WaitWindow, AReactivationDuringTheScanStartsNoSecondScanButTheNextShowing
   EXPECT_EQ(scans, 1) << "the next showing runs its own scan";
 }
 
+// The ways a user cancels: Alt+F4 (the close), and Esc, which reaches the window as a key while
+// the scan lets messages run.
+struct CancelWay {
+  const char* name;
+  void (*cancel)(HWND wait);
+};
+const CancelWay kCancelWays[] = {
+    {"Alt+F4", [](HWND wait) { ::SendMessageA(wait, WM_CLOSE, 0, 0); }},
+    {"Esc while the scan lets messages run",
+     [](HWND wait) {
+       ::PostMessageA(wait, WM_KEYDOWN, VK_ESCAPE, 1);
+       qb::portable::ProcessPendingMessages();
+     }},
+    {"Esc through the dialog keys",  // IsDialogMessage turns Esc into IDCANCEL
+     [](HWND wait) { ::SendMessageA(wait, WM_COMMAND, IDCANCEL, 0); }},
+};
+
 TEST_F(WaitWindow, CancelSetsTheStopFlagAndUnloadsWhileTheScanGoesOn) {
-  bool stopped = false, loadedAfterCancel = true;
-  int statusesAfterCancel = 0;
-  frmWait* self = nullptr;
-  frmWait wait(::GetModuleHandleA(nullptr), owner_,
-               [&](const std::wstring&) {
-                 ::SendMessageA(self->Handle(), WM_CLOSE, 0, 0);  // Alt+F4 on the window
-                 loadedAfterCancel = self->Loaded();
-                 self->SetStatus(L"later step");  // the scan's later steps find no window
-                 ++statusesAfterCancel;
-               },
-               [&] { stopped = true; });
-  self = &wait;
-  wait.SetScanMode(L"online");
-  wait.ShowModal();
-  EXPECT_TRUE(stopped);
-  EXPECT_FALSE(loadedAfterCancel);
-  EXPECT_EQ(statusesAfterCancel, 1);
-  EXPECT_TRUE(::IsWindowEnabled(owner_));
+  for (const CancelWay& way : kCancelWays) {
+    bool stopped = false, loadedAfterCancel = true;
+    int statusesAfterCancel = 0;
+    frmWait* self = nullptr;
+    frmWait wait(::GetModuleHandleA(nullptr), owner_,
+                 [&](const std::wstring&) {
+                   way.cancel(self->Handle());
+                   loadedAfterCancel = self->Loaded();
+                   self->SetStatus(L"later step");  // the scan's later steps find no window
+                   ++statusesAfterCancel;
+                 },
+                 [&] { stopped = true; });
+    self = &wait;
+    wait.SetScanMode(L"online");
+    wait.ShowModal();
+    EXPECT_TRUE(stopped) << way.name;
+    EXPECT_FALSE(loadedAfterCancel) << way.name;
+    EXPECT_EQ(statusesAfterCancel, 1) << way.name;
+    EXPECT_TRUE(::IsWindowEnabled(owner_)) << way.name;
+  }
 }
 
 // Whether the owner was enabled when the wait window was destroyed.
