@@ -215,7 +215,8 @@ hostile_run() {
   [ -z "$ROW_HOLD" ] || qb_e2e_hold "$QB_BIN/qb_file_holder.exe" "$ROW_WIN\\release" "$ROW_HOLD"
   hostile_write_batch "$program"
   qb_start "$ROW_DIR/work" "$ROW_DIR/start.bat"
-  main=$(qb_wait_window "$caption" 30) || qb_fail "$row $edition: no main window"
+  # A loaded machine (other builds and test lanes beside this one) can take over 30 s here.
+  main=$(qb_wait_window "$caption" 90) || qb_fail "$row $edition: no main window in 90 s"
   qb_click "$main" "$caption" $at
   outcome=$(hostile_outcome "$page")
   problems=$(hostile_judge "$outcome" "${!expected_var}" "${!email_var}")
