@@ -67,7 +67,7 @@ class _Quiet(http.server.SimpleHTTPRequestHandler):
 
 
 def probe(service: str, pages: list, timeout: float = 90) -> list:
-    """One result a page spec ({"path", "widths", "filter", "sort"}), in order."""
+    """One result a page request ({"path", "widths", "filter", "sort"}), in order."""
     handler = functools.partial(_Quiet, directory=HARNESS_DIR)
     harness = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     threading.Thread(target=harness.serve_forever, daemon=True).start()
