@@ -2,8 +2,8 @@
 # Installs what is missing, builds every preset, and runs every test:
 # native unit tests (also under AddressSanitizer and UBSan), a short run of every fuzz target,
 # adapter tests under Wine (32- and 64-bit), GUI and end-to-end tests under Xvfb.
-# Where this machine cannot run 32-bit programs (or QUILLBORNE_NO_WIN32=1), the 32-bit build is
-# still compiled and linked, and its test suites are reported as skipped.
+# Where this machine cannot run 32-bit programs (or QUILLBORNE_NO_WIN32=1), the 32-bit programs
+# are still compiled and linked, and the 32-bit test suites are reported as skipped.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -60,16 +60,15 @@ run_native() {
 skip_win32() {
   local count
   count=$(ctest --test-dir build/win64 -N 2>/dev/null | grep -cE '^[[:space:]]*Test +#' || true)
-  echo "== win32 tests: skipped, $1 ($count tests; the win32 build was compiled and linked)"
+  echo "== win32 tests: skipped, $1 ($count tests; the win32 programs were compiled and linked)"
   skipped=$((skipped + count))
   skip_notes+=("win32: $count skipped, $1")
 }
 
 wine_presets=(win64)
-other_presets=(native native-asan fuzz win32)
+other_presets=(native native-asan fuzz)
 if qb_win32_runs; then
   wine_presets=(win32 win64)
-  other_presets=(native native-asan fuzz)
 fi
 
 # The Windows builds whose tests run here come first: their tests take longest, and their lanes
@@ -95,6 +94,9 @@ if [ "$shards" -gt 1 ] && scripts/test-lane.sh --possible; then
 fi
 
 ./scripts/build.sh "${other_presets[@]}"
+# Where the 32-bit tests cannot run, the 32-bit programs are still built: they are what ships.
+# Their test programs are not, as nothing here could run them.
+qb_win32_runs || ./scripts/build.sh win32 --target Quillborne quillborne_portable
 run_native native
 run_native native-asan
 run_native fuzz

@@ -30,9 +30,15 @@ function(qb_library name)
   endif()
 endfunction()
 
+set(QB_TEST_UNITY_BATCH 8 CACHE STRING
+  "How many test sources a test program compiles as one (0: all of them, 1: each alone)")
+
 # A test program's own sources: compiled without optimisation (the code under test keeps the
 # build's flags) and with one precompiled header of GoogleTest, the standard library and, for
-# Windows, <windows.h>. Most of a build's time went to optimising test bodies.
+# Windows, <windows.h>. Most of a build's time went to optimising test bodies. They compile in
+# batches of QB_TEST_UNITY_BATCH files ("unity" sources): GoogleTest's and GoogleMock's templates
+# are then made once per batch instead of once per file. So names a test file keeps to itself
+# (its anonymous namespace, its using-declarations) must not clash with another test file's.
 function(qb_test_program target)
   target_compile_options(${target} PRIVATE -O0 $<$<CONFIG:RelWithDebInfo>:-g1>)
   set(headers <string> <vector> <gtest/gtest.h> <gmock/gmock.h>)
@@ -40,4 +46,6 @@ function(qb_test_program target)
     list(PREPEND headers <windows.h>)
   endif()
   target_precompile_headers(${target} PRIVATE ${headers})
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+    UNITY_BUILD_BATCH_SIZE ${QB_TEST_UNITY_BATCH})
 endfunction()

@@ -17,8 +17,6 @@ constexpr wchar_t kProduct[] = L"SELECT * FROM Win32_ComputerSystemProduct";
 constexpr wchar_t kSystem[] = L"SELECT * FROM Win32_ComputerSystem";
 constexpr wchar_t kFirmware[] = L"SELECT * FROM MS_SystemInformation";
 
-const qb::portable::WmiValue Null{};
-
 class Fallbacks : public qb::portable::ComputerFallbacks {
  public:
   explicit Fallbacks(bool wow64 = true, bool process64Bit = false)
@@ -67,7 +65,7 @@ class ComputerBlock : public ::testing::TestWithParam<BlockCase> {};
 TEST_P(ComputerBlock, IsComposedExactly) {
   Journal journal;
   FakeWmi wmi(GetParam().wmi, journal);
-  RecordingProgress progress(journal);
+  qb::portable::test::pcinfo::RecordingProgress progress(journal);
   EXPECT_EQ(qb::portable::GetComputerInfo(wmi, Fallbacks(GetParam().wow64), progress),
             GetParam().block);
 }
@@ -76,7 +74,7 @@ TEST_P(ComputerBlock, IsComposedExactly) {
 TEST(ComputerBlockArchitecture, A64BitProcessReports64Bits) {
   Journal journal;
   FakeWmi wmi({}, journal);
-  RecordingProgress progress(journal);
+  qb::portable::test::pcinfo::RecordingProgress progress(journal);
   const std::wstring block = qb::portable::GetComputerInfo(wmi, Fallbacks(false, true), progress);
   EXPECT_NE(block.find(L"\r\nOSArchitecture=64bits"), std::wstring::npos) << block.size();
 }
@@ -179,7 +177,7 @@ TEST_P(ModelDescription, FollowsTheModel) {
   if (GetParam().firmware) namespaces[kRootWmi] = {{kFirmware, *GetParam().firmware}};
   Journal journal;
   FakeWmi wmi(namespaces, journal);
-  RecordingProgress progress(journal);
+  qb::portable::test::pcinfo::RecordingProgress progress(journal);
   const std::wstring block = qb::portable::GetComputerInfo(wmi, Fallbacks(), progress);
   const auto model = block.find(L"\r\nModel=");
   ASSERT_NE(model, std::wstring::npos) << block;
@@ -246,7 +244,7 @@ const Texts kStepLog{L"Getting Hardware Info",
 TEST(ComputerInfoSteps, StatusLogAndQueriesInOrder) {
   Journal journal;
   FakeWmi wmi(Reachable(Desktop()), journal);
-  RecordingProgress progress(journal);
+  qb::portable::test::pcinfo::RecordingProgress progress(journal);
   qb::portable::GetComputerInfo(wmi, Fallbacks(), progress);
   EXPECT_EQ(Entries(journal, L"status "), Texts{L"Getting Hardware Info"});
   EXPECT_EQ(Entries(journal, L"log "), kStepLog);
@@ -284,7 +282,7 @@ TEST(ComputerInfoSteps, FirmwareDescriptionSparesTheProductQuery) {
   Journal journal;
   FakeWmi wmi(Reachable(Desktop(), {{kFirmware, Objects({Firmware(L"F", L"", L"")})}}), journal);
   EXPECT_EQ(qb::portable::GetComputerModel(wmi), L"F");
-  RecordingProgress progress(journal);
+  qb::portable::test::pcinfo::RecordingProgress progress(journal);
   EXPECT_NE(qb::portable::GetComputerInfo(wmi, Fallbacks(), progress)
                 .find(L"\r\nModel=20S0CTO1WW (F)\r\n"),
             std::wstring::npos);
@@ -297,7 +295,7 @@ TEST(ComputerInfoSteps, StopFlagAtAnyYieldGivesEmptyText) {
     const auto namespaces = reachable ? Reachable(Desktop()) : std::map<std::wstring, FakeNamespace>{};
     Journal unstopped;
     FakeWmi fullWmi(namespaces, unstopped);
-    RecordingProgress full(unstopped);
+    qb::portable::test::pcinfo::RecordingProgress full(unstopped);
     ASSERT_NE(qb::portable::GetComputerInfo(fullWmi, Fallbacks(), full), L"");
     EXPECT_EQ(full.Yields(), reachable ? 7 : 5);
 
@@ -305,7 +303,7 @@ TEST(ComputerInfoSteps, StopFlagAtAnyYieldGivesEmptyText) {
       SCOPED_TRACE(::testing::Message() << "reachable " << reachable << ", stop at yield " << stopAt);
       Journal journal;
       FakeWmi wmi(namespaces, journal);
-      RecordingProgress progress(journal, stopAt);
+      qb::portable::test::pcinfo::RecordingProgress progress(journal, stopAt);
       EXPECT_EQ(qb::portable::GetComputerInfo(wmi, Fallbacks(), progress), L"");
       EXPECT_EQ(progress.Yields(), stopAt);
       EXPECT_EQ(journal.back(), L"yield") << "work went on after the stop";

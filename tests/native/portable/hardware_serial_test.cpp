@@ -14,8 +14,6 @@ constexpr wchar_t kMoniker[] = L"winmgmts:!\\\\.\\root\\cimv2";
 constexpr wchar_t kAdapters[] =
     L"Select * from Win32_NetworkAdapterConfiguration Where IPEnabled = True";
 
-const qb::portable::WmiValue Null{};
-
 // NetBIOS status and disk serial as given; records which were asked.
 class FakeSources : public qb::portable::HardwareSerialSources {
  public:
@@ -69,7 +67,7 @@ TEST_P(HardwareSerial, TakesTheFirstSourceThatGivesOne) {
   Journal journal;
   FakeWmi wmi(GetParam().wmi, journal);
   FakeSources sources(GetParam().netbios, GetParam().disk, journal);
-  RecordingProgress progress(journal);
+  qb::portable::test::pcinfo::RecordingProgress progress(journal);
   EXPECT_EQ(qb::portable::GetHWSerial(wmi, sources, progress), GetParam().serial);
   std::vector<std::wstring> asked;
   for (const auto& entry : journal)
@@ -118,7 +116,7 @@ TEST(HardwareSerialSteps, LogsAroundOneWmiQuery) {
   Journal journal;
   FakeWmi wmi(WithAdapters(Objects({Adapter(L"00:1a:2b:3c:4d:5e")})), journal);
   FakeSources sources(kNetbiosAddress, L"", journal);
-  RecordingProgress progress(journal);
+  qb::portable::test::pcinfo::RecordingProgress progress(journal);
   qb::portable::GetHWSerial(wmi, sources, progress);
   EXPECT_EQ(journal, (Journal{L"log GetHWSerial", L"open winmgmts:!\\\\.\\root\\cimv2",
                               std::wstring(L"query ") + kAdapters + L" /16",

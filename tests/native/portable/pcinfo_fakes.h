@@ -20,6 +20,9 @@ using Journal = std::vector<std::wstring>;
 // An object's properties; a property not listed cannot be read.
 using FakeObject = std::map<std::wstring, WmiValue>;
 
+// A property whose value is Null.
+inline const WmiValue Null{};
+
 // A query's answer: its objects, or a query that cannot be run.
 struct FakeQuery {
   std::vector<FakeObject> objects;

@@ -10,6 +10,12 @@
 namespace qb::test {
 
 // A plain window of a class of the test's own, hidden, at 100, 100 (300 x 200).
+// Dispatches the messages waiting for this thread.
+inline void PumpPending() {
+  MSG msg{};
+  while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&msg);
+}
+
 inline HWND MakeWindow(const char* title, DWORD style, DWORD exStyle, HWND owner) {
   WNDCLASSA existing{};
   HINSTANCE instance = ::GetModuleHandleA(nullptr);

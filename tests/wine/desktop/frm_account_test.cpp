@@ -17,10 +17,7 @@ namespace {
 
 using qb::portable::frmAccount;
 
-void PumpPending() {
-  MSG msg{};
-  while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&msg);
-}
+using qb::test::PumpPending;
 
 // Runs `step` once, from the message loop that is running when the timer fires.
 std::function<void()> g_step;

@@ -184,17 +184,17 @@ TEST_F(WaitWindow, CancelSetsTheStopFlagAndUnloadsWhileTheScanGoesOn) {
 }
 
 // Whether the owner was enabled when the wait window was destroyed.
-struct Going {
+struct WaitWindowGoing {
   HWND owner;
   bool seen = false, owner_enabled = false;
 };
-LRESULT CALLBACK WatchGoing(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
-  auto* going = reinterpret_cast<Going*>(data);
+LRESULT CALLBACK WatchWaitWindowGoing(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
+  auto* going = reinterpret_cast<WaitWindowGoing*>(data);
   if (msg == WM_DESTROY && !going->seen) {
     going->seen = true;
     going->owner_enabled = ::IsWindowEnabled(going->owner) != FALSE;
   }
-  if (msg == WM_NCDESTROY) ::RemoveWindowSubclass(hwnd, WatchGoing, 1);
+  if (msg == WM_NCDESTROY) ::RemoveWindowSubclass(hwnd, WatchWaitWindowGoing, 1);
   return ::DefSubclassProc(hwnd, msg, wp, lp);
 }
 
@@ -207,12 +207,12 @@ TEST_F(WaitWindow, TheOwnerIsEnabledBeforeTheWindowGoesAndIsActiveAfterwards) {
   qb::portable::ProcessPendingMessages();
   ASSERT_EQ(::GetForegroundWindow(), owner_);
   for (const bool cancelled : {false, true}) {
-    Going going{owner_};
+    WaitWindowGoing going{owner_};
     bool activeWhileShown = false;
     frmWait* self = nullptr;
     frmWait wait(::GetModuleHandleA(nullptr), owner_,
                  [&](const std::wstring&) {
-                   ::SetWindowSubclass(self->Handle(), WatchGoing, 1,
+                   ::SetWindowSubclass(self->Handle(), WatchWaitWindowGoing, 1,
                                        reinterpret_cast<DWORD_PTR>(&going));
                    activeWhileShown = ::GetActiveWindow() == self->Handle();
                    if (cancelled) ::SendMessageA(self->Handle(), WM_CLOSE, 0, 0);

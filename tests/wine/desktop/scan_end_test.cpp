@@ -9,10 +9,7 @@ namespace {
 using qb::test::ForeignWindow;
 using qb::test::MakeWindow;
 
-void PumpPending() {
-  MSG msg{};
-  while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&msg);
-}
+using qb::test::PumpPending;
 
 // A main window and its wait window as a scan leaves them: the main window disabled, the wait
 // window shown on top and active, another program's window further down.

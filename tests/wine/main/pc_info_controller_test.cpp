@@ -9,6 +9,7 @@
 #include <string>
 
 #include "main/pcinfo/pc_info_wmi_win.h"
+#include "scratch_folder.h"
 #include "shared/win/com_win.h"
 #include "wmi_reference.h"
 
@@ -42,7 +43,7 @@ std::string ExpectedResult(const WmiAnswer& answer, const std::string& before, b
 }
 
 // Class and property names are ASCII.
-std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+using qb::test::Wide;
 
 std::string Describe(const WmiAnswer& answer) {
   if (answer.failed) return "WMI: the query fails";

@@ -11,6 +11,7 @@
 #include "driver_key_fixture.h"
 #include "portable/devices/device_manager_api.h"
 #include "portable/devices/device_source_win.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ using qb::test::kSystemClassKey;
 using qb::test::TestDevice;
 using Lines = std::vector<std::wstring>;
 
-std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+using qb::test::Wide;
 
 class Recording : public qb::portable::ScanProgress {
  public:

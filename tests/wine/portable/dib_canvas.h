@@ -9,6 +9,9 @@
 
 namespace qb::portable::test {
 
+// A colour no drawing uses: what still shows it was not drawn.
+constexpr COLORREF kSentinel = RGB(12, 34, 56);
+
 class DibCanvas {
  public:
   DibCanvas(int32_t width, int32_t height)

@@ -10,7 +10,7 @@ using qb::portable::cProgressBar;
 using qb::portable::test::DibCanvas;
 using qb::portable::test::MakePicture;
 
-constexpr COLORREF kSentinel = RGB(12, 34, 56);
+using qb::portable::test::kSentinel;
 constexpr COLORREF kLeft = RGB(0, 160, 0);
 constexpr COLORREF kRight = RGB(250, 250, 0);
 

@@ -13,7 +13,7 @@ namespace {
 using qb::portable::cProgressBar;
 using qb::portable::test::DibCanvas;
 
-constexpr COLORREF kSentinel = RGB(12, 34, 56);
+using qb::portable::test::kSentinel;
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 
