@@ -1,6 +1,10 @@
 # Windows (mingw-w64): the two programs, and the tests that run under Wine.
 enable_language(RC)
 add_link_options(-static)
+# The same source gives the same programs, byte for byte, wherever it lies and whenever it is
+# built: no build path and no link time go into them (scripts/release.sh --verify checks it).
+add_compile_options("-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=" "-ffile-prefix-map=${CMAKE_BINARY_DIR}/=")
+add_link_options(-Wl,--no-insert-timestamp)
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
 
 set(qb_system_libs setupapi cfgmgr32 ole32 oleaut32 uuid comctl32 comdlg32 shell32
@@ -27,6 +31,9 @@ add_executable(quillborne_portable WIN32 portable/app/program_win.cpp
 target_link_libraries(quillborne_portable PRIVATE qb_portable_win)
 target_include_directories(Quillborne PRIVATE "${CMAKE_SOURCE_DIR}")
 target_include_directories(quillborne_portable PRIVATE "${CMAKE_SOURCE_DIR}")
+# The programs are what ships: without symbols, and the same in the tests as in a release.
+target_link_options(Quillborne PRIVATE -s)
+target_link_options(quillborne_portable PRIVATE -s)
 set_property(SOURCE main/app/Quillborne.rc portable/app/quillborne_portable.rc APPEND PROPERTY
   OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/resources/common-controls.manifest")
 

@@ -36,6 +36,10 @@
 //                                                what the task-bar button's menu sends
 //   qb_window_probe processes                    the file name of every program running in the
 //                                                prefix, one per line
+//   qb_window_probe version <file>               the file's version resource: "FILEVERSION a.b.c.d",
+//                                                "PRODUCTVERSION a.b.c.d", one "Name=value" line
+//                                                per string of its first translation, and
+//                                                "manifest=yes|no" (an application manifest)
 // Exit code 0 on success, 1 when the window is not there (or the watch timed out), 2 on usage.
 #include <windows.h>
 #include <tlhelp32.h>
@@ -329,6 +333,51 @@ int PrintFocus(HWND window) {
   return 0;
 }
 
+std::string Dotted(DWORD high, DWORD low) {
+  return std::to_string(HIWORD(high)) + "." + std::to_string(LOWORD(high)) + "." +
+         std::to_string(HIWORD(low)) + "." + std::to_string(LOWORD(low));
+}
+
+bool HasManifest(const char* file) {
+  HMODULE module = ::LoadLibraryExA(file, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  if (!module) return false;
+  const bool found = ::FindResourceA(module, MAKEINTRESOURCEA(1), RT_MANIFEST) != nullptr;
+  ::FreeLibrary(module);
+  return found;
+}
+
+int PrintVersion(const char* file) {
+  DWORD ignored = 0;
+  const DWORD size = ::GetFileVersionInfoSizeA(file, &ignored);
+  if (size == 0) return 1;
+  std::vector<char> data(size);
+  if (!::GetFileVersionInfoA(file, 0, size, data.data())) return 1;
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  if (::VerQueryValueA(data.data(), "\\", reinterpret_cast<void**>(&fixed), &length) && fixed) {
+    std::printf("FILEVERSION %s\n", Dotted(fixed->dwFileVersionMS, fixed->dwFileVersionLS).c_str());
+    std::printf("PRODUCTVERSION %s\n",
+                Dotted(fixed->dwProductVersionMS, fixed->dwProductVersionLS).c_str());
+  }
+  WORD* translation = nullptr;
+  if (::VerQueryValueA(data.data(), "\\VarFileInfo\\Translation",
+                       reinterpret_cast<void**>(&translation), &length) &&
+      length >= 4) {
+    for (const char* name : {"CompanyName", "FileDescription", "FileVersion", "InternalName",
+                             "LegalCopyright", "OriginalFilename", "ProductName",
+                             "ProductVersion"}) {
+      char query[96];
+      std::snprintf(query, sizeof query, "\\StringFileInfo\\%04x%04x\\%s", translation[0],
+                    translation[1], name);
+      char* value = nullptr;
+      if (::VerQueryValueA(data.data(), query, reinterpret_cast<void**>(&value), &length) && value)
+        std::printf("%s=%s\n", name, value);
+    }
+  }
+  std::printf("manifest=%s\n", HasManifest(file) ? "yes" : "no");
+  return 0;
+}
+
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
   const std::string command = argv[1];
@@ -337,6 +386,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (command == "processes") return PrintProcesses();
+  if (command == "version" && argc == 3) return PrintVersion(argv[2]);
   if (command == "watch" && argc == 5) return Watch(argv[2], std::atoi(argv[3]), argv[4]);
   if (command == "snap" && argc == 5) return Snap(argv[2], std::atoi(argv[3]), argv[4]);
   if (command == "foreground") {
