@@ -93,10 +93,14 @@ if [ "$shards" -gt 1 ] && scripts/test-lane.sh --possible; then
   done
 fi
 
-./scripts/build.sh "${other_presets[@]}"
+# Beside running lanes the builds yield the processor to them: a test waits on windows and
+# timers, and a starved one takes longer, keeps polling longer, or runs out of time.
+beside_lanes=()
+[ ${#lanes[@]} -eq 0 ] || beside_lanes=(nice -n 10)
+"${beside_lanes[@]}" ./scripts/build.sh "${other_presets[@]}"
 # Where the 32-bit tests cannot run, the 32-bit programs are still built: they are what ships.
 # Their test programs are not, as nothing here could run them.
-qb_win32_runs || ./scripts/build.sh win32 --target Quillborne quillborne_portable
+qb_win32_runs || "${beside_lanes[@]}" ./scripts/build.sh win32 --target Quillborne quillborne_portable
 run_native native
 run_native native-asan
 run_native fuzz

@@ -141,14 +141,14 @@ hostile_write_batch() {
 # Waits for the row's scan to be posted or for a message box; prints "posted <n>",
 # "box <text>" (its lines joined by blanks) or "nothing".
 hostile_outcome() {
-  local page=$1 i number text
-  for i in $(seq 200); do
+  local page=$1 i number text deadline=$((SECONDS + 90))
+  for ((i = 0; SECONDS < deadline; i++)); do
     if text=$(qb_probe text Quillborne 65535 '#32770' 2>/dev/null) && [ -n "$text" ]; then
       printf 'box %s\n' "$(printf '%s' "$text" | tr '\n' ' ')"
       return 0
     fi
     number=$(qb_e2e_page_scan_number "$page") && { printf 'posted %s\n' "$number"; return 0; }
-    sleep 0.3
+    qb_poll_pause "$i"
   done
   echo nothing
 }

@@ -80,13 +80,18 @@ qb_wait_gone() {
 }
 
 # qb_until <seconds> <command...>: retries the command every 0.1 s until it succeeds.
+# qb_poll_pause <n>: the pause after the n-th look (from 0): 0.1 s, growing to 0.5 s. A look
+# often starts a Wine program (a tenth of a second of CPU), and a test run shares the machine
+# with builds and other lanes: a long wait should not keep a core busy.
+qb_poll_pause() { sleep "0.$(($1 < 4 ? $1 + 1 : 5))"; }
+
 qb_until() {
-  local deadline=$((SECONDS + $1))
+  local deadline=$((SECONDS + $1)) n=0
   shift
   while :; do
     "$@" && return 0
     [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.1
+    qb_poll_pause $((n++))
   done
 }
 
