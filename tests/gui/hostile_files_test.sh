@@ -128,8 +128,14 @@ row_page_locked() {
 # --- one row with one edition ---------------------------------------------------------------
 
 hostile_write_batch() {
-  local program_win
-  program_win=$(wine winepath -w "$1" 2>/dev/null | tr -d '\r')
+  local program_win try
+  # On a loaded machine one Wine command can fail now and then: a batch without its program
+  # would start nothing, and the row would only see no window.
+  for try in 1 2 3; do
+    program_win=$(wine winepath -w "$1" 2>/dev/null | tr -d '\r')
+    [ -n "$program_win" ] && break
+  done
+  [ -n "$program_win" ] || qb_fail "$row: winepath gave no Windows path for $1"
   {
     printf '@cd /d %s\\work\r\n' "$ROW_WIN"
     [ "$ROW_APPDATA" = unset ] && printf '@set APPDATA=\r\n' || printf '@set APPDATA=%s\r\n' "$ROW_APPDATA"
@@ -216,7 +222,10 @@ hostile_run() {
   hostile_write_batch "$program"
   qb_start "$ROW_DIR/work" "$ROW_DIR/start.bat"
   # A loaded machine (other builds and test lanes beside this one) can take over 30 s here.
-  main=$(qb_wait_window "$caption" 90) || qb_fail "$row $edition: no main window in 90 s"
+  main=$(qb_wait_window "$caption" 90) || {
+    echo "start.bat:"; cat "$ROW_DIR/start.bat"; echo "windows:"; qb_probe list
+    qb_fail "$row $edition: no main window in 90 s"
+  } >&2
   qb_click "$main" "$caption" $at
   outcome=$(hostile_outcome "$page")
   problems=$(hostile_judge "$outcome" "${!expected_var}" "${!email_var}")
