@@ -5,7 +5,7 @@
 # dialog stays open.
 . "$(dirname "$0")/lib.sh"
 
-settings_dir="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/quillborne"
+settings_dir="$QB_SETTINGS_DIR"
 settings_file="$settings_dir/info.txt"
 rm -rf "$settings_dir"
 caption=$(qb_main_caption 6.0.001)

@@ -31,7 +31,7 @@ PY
 }
 
 # --- main edition: Enter ------------------------------------------------------------------
-settings_dir="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/quillborne"
+settings_dir="$QB_SETTINGS_DIR"
 mkdir -p "$settings_dir"
 printf '[Settings]\r\nemail=main-keys@example.com\r\npassword=mainpw\r\n' >"$settings_dir/info.txt"
 rm -f "$page_file"

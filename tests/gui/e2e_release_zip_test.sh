@@ -108,8 +108,7 @@ echo "version resources and manifests: as the programs declare them"
 
 # --- a scan with each program taken out of its zip ----------------------------------------------
 qb_e2e_add_device QBRELZIP "Quillborne Release Zip Device" 'ROOT\QBRELZIP'
-settings_dir="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/quillborne"
-rm -f "$settings_dir/info.txt"
+rm -f "$QB_SETTINGS_DIR/info.txt"
 page_file=$(qb_e2e_temp_page)
 
 check_scan() {  # <edition> <version> <scan number>

@@ -12,7 +12,7 @@ qb_e2e_start_service
 qb_e2e_install_browser_hook
 
 # --- fixtures: account file cleared, a setup file, one device with a driver, one without ------
-settings_dir="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/quillborne"
+settings_dir="$QB_SETTINGS_DIR"
 rm -f "$settings_dir/info.txt"
 page_file=$(qb_e2e_temp_page)
 rm -f "$page_file"

@@ -12,6 +12,8 @@ export WINEDEBUG="${WINEDEBUG:--all}"
 qb_select_wine
 
 QB_PROBE="$QB_BIN/qb_window_probe.exe"
+# Both editions keep their settings (and the portable edition its log) in this folder.
+QB_SETTINGS_DIR="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/quillborne"
 QB_EXE="$QB_BIN/Quillborne.exe"
 QB_TEST_DIR=$(mktemp -d "${TMPDIR:-/tmp}/qb-gui.XXXXXX")
 QB_PIDS=()

@@ -28,7 +28,7 @@ QB_P_SAVE_AT="70 108"    # frmAccount cmdSave
 QB_P_CANCEL_AT="190 108" # frmAccount cmdCancel
 QB_P_EMAIL_AT="150 32"
 
-QB_P_APPDATA="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/quillborne"
+QB_P_APPDATA="$QB_SETTINGS_DIR"
 
 qb_p_start() {
   qb_start "$QB_TEST_DIR" "$QB_PORTABLE_EXE"
