@@ -147,8 +147,8 @@ hostile_write_batch() {
 # Waits for the row's scan to be posted or for a message box; prints "posted <n>",
 # "box <text>" (its lines joined by blanks) or "nothing".
 hostile_outcome() {
-  local page=$1 i number text deadline=$((SECONDS + 90))
-  for ((i = 0; SECONDS < deadline; i++)); do
+  local page=$1 i number text
+  for ((i = 0; i < 200; i++)); do
     if text=$(qb_probe text Quillborne 65535 '#32770' 2>/dev/null) && [ -n "$text" ]; then
       printf 'box %s\n' "$(printf '%s' "$text" | tr '\n' ' ')"
       return 0
