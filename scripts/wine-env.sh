@@ -7,25 +7,30 @@ qb_select_wine
 . "$(dirname "${BASH_SOURCE[0]}")/test-prefix.sh"
 
 # qb_start_xvfb: starts Xvfb on the first free display number and exports DISPLAY. Runs started
-# side by side may pick the same number: the one that loses the lock tries the next.
+# side by side may try the same number; one server gets the number's lock file, which names it,
+# and the others end. The number is ours only when the lock names our server: an answer on the
+# number proves nothing, and two test lanes were once both given :90 when the losing server was
+# slow to start and the winner answered for it. (Xvfb's -displayfd takes no lock file and finds
+# numbers free by their sockets, which each lane's network namespace has apart.)
 qb_start_xvfb() {
-  local n i
+  local n i owner
   for n in $(seq 90 140); do
     [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ] && continue
     Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
     QB_XVFB_PID=$!
-    for i in $(seq 50); do
+    for i in $(seq 300); do
       kill -0 "$QB_XVFB_PID" 2>/dev/null || break
-      if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
-        # The answer may have come from a server that won the number just before this one.
-        sleep 0.2
-        kill -0 "$QB_XVFB_PID" 2>/dev/null || break
+      # The lock file appears whole (the server links it into place) holding its owner's pid.
+      owner=$(tr -d ' \n' 2>/dev/null <"/tmp/.X${n}-lock" || true)
+      [ -z "$owner" ] || [ "$owner" = "$QB_XVFB_PID" ] || break
+      if [ -n "$owner" ] && DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
         export DISPLAY=":$n"
         return 0
       fi
       sleep 0.1
     done
     kill "$QB_XVFB_PID" >/dev/null 2>&1 || true
+    wait "$QB_XVFB_PID" 2>/dev/null || true
     QB_XVFB_PID=
   done
   echo "no free X display number" >&2
