@@ -30,17 +30,26 @@ qb_fail() {
   exit 1
 }
 
+# qb_started_pids: every process still running that a program of this test started, however
+# deep: Wine hands a program's environment, and the mark qb_start puts in it, to what it starts.
+qb_started_pids() {
+  grep -lszxF "QB_STARTED_BY=$QB_TEST_DIR" /proc/[0-9]*/environ | cut -d/ -f3
+}
+
+# A test that fails ends its programs, also those a batch file started (killing the batch's
+# cmd.exe leaves them): one left running answered the next test's look for a message box.
 qb_cleanup() {
   local pid
-  for pid in "${QB_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${QB_PIDS[@]}" $(qb_started_pids); do kill "$pid" 2>/dev/null || true; done
   for pid in "${QB_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+  for pid in $(qb_started_pids); do kill -9 "$pid" 2>/dev/null || true; done
   rm -rf "$QB_TEST_DIR"
 }
 trap qb_cleanup EXIT
 
 # qb_start [--log FILE] <working dir> [VAR=value...] <program> [argument...]: starts the
 # program under Wine there, with those variables set; what Wine prints goes to FILE (else
-# nowhere). Sets QB_PID; the clean-up ends it if it still runs.
+# nowhere). Sets QB_PID; the clean-up ends it, and what it started, if they still run.
 qb_start() {
   local log=/dev/null dir vars=()
   if [ "$1" = --log ]; then
@@ -53,7 +62,7 @@ qb_start() {
     vars+=("$1")
     shift
   done
-  (cd "$dir" && exec env "${vars[@]}" wine "$@") >"$log" 2>&1 &
+  (cd "$dir" && exec env QB_STARTED_BY="$QB_TEST_DIR" "${vars[@]}" wine "$@") >"$log" 2>&1 &
   QB_PID=$!
   QB_PIDS+=("$QB_PID")
 }
