@@ -144,11 +144,12 @@ hostile_write_batch() {
   } >"$ROW_DIR/start.bat"
 }
 
-# Waits for the row's scan to be posted or for a message box; prints "posted <n>",
-# "box <text>" (its lines joined by blanks) or "nothing".
+# Waits up to 120 s for the row's scan to be posted or for a message box; prints "posted <n>",
+# "box <text>" (its lines joined by blanks) or "nothing". A look takes a second or more on a
+# loaded machine: the wait is measured in seconds, not in looks.
 hostile_outcome() {
-  local page=$1 i number text
-  for ((i = 0; i < 200; i++)); do
+  local page=$1 i number text deadline=$((SECONDS + 120))
+  for ((i = 0; SECONDS < deadline; i++)); do
     if text=$(qb_probe text Quillborne 65535 '#32770' 2>/dev/null) && [ -n "$text" ]; then
       printf 'box %s\n' "$(printf '%s' "$text" | tr '\n' ' ')"
       return 0
@@ -157,6 +158,19 @@ hostile_outcome() {
     qb_poll_pause "$i"
   done
   echo nothing
+}
+
+# Where the chain from a click to a posted scan stopped, when neither a scan nor a box came: the
+# page, the browser's start and end (Chromium's own messages left out), the service, Wine.
+hostile_chain_report() {
+  local page=$1 log=$2
+  if [ -f "$page" ]; then echo "page: $(stat -c %s "$page") bytes"; else echo "page: none"; fi
+  echo "browser:"
+  grep -E '^(open:|chromium exit:)' "$QB_BROWSER_LOG" 2>/dev/null | tail -n 4 || true
+  echo "service:"
+  tail -n 6 "$QB_E2E_DIR/service.log" 2>/dev/null || true
+  echo "what Wine said:"
+  grep -v ':fixme:' "$log" 2>/dev/null | tail -n 10 || true
 }
 
 # Problems with the outcome, one per line; nothing when it is the expected one.
@@ -236,6 +250,7 @@ hostile_run() {
   qb_click "$main" "$caption" $at
   outcome=$(hostile_outcome "$page")
   problems=$(hostile_judge "$outcome" "${!expected_var}" "${!email_var}")
+  [ "$outcome" != nothing ] || hostile_chain_report "$page" "$HOSTILE_LOGS/$row-$edition.log" >&2
   [[ "$outcome" == box* ]] && qb_probe press Quillborne 1 '#32770' >/dev/null
   problems+=$'\n'$(hostile_after "$edition" "$caption")
   [ "$before" = "$(qb_e2e_fingerprint "${ROW_GUARDED[@]}")" ] || problems+=$'\n'"a file it found there changed"

@@ -100,12 +100,13 @@ qb_wait_exit() {
 
 # qb_probe <command> <args...>: the probe's answer and status. A call that fails is noted, with
 # what Wine or the probe said, in the test's probe-failures.log, which qb_fail shows: an empty
-# answer alone cannot tell a window or control not there from a probe that never started.
+# answer alone cannot tell a window or control not there from a probe that never started. Status
+# 1 without a word is the probe's "not there", the answer many waits expect, and is not noted.
 qb_probe() {
   local status=0 err
   err=$(mktemp "${TMPDIR:-/tmp}/qb-probe.XXXXXX")
   wine "$QB_PROBE" "$@" 2>"$err" | tr -d '\r' || status=$?
-  if [ "$status" != 0 ]; then
+  if [ "$status" != 0 ] && { [ "$status" != 1 ] || [ -s "$err" ]; }; then
     { echo "$(date +%T.%N | cut -c1-12) qb_probe $*: status $status"; tr -d '\r' <"$err" | tail -n 3; } \
       >>"$QB_TEST_DIR/probe-failures.log" 2>/dev/null || true
   fi
