@@ -8,16 +8,12 @@ Pure: takes the decoded scan (scan_fields.decode_scan) and the day to measure ag
 import dataclasses
 import datetime
 import functools
-import re
 
 from device_problems import has_problem, problem_meaning
+from driver_versions import parse_date as parse_driver_date
 
 OLD_DRIVER_YEARS = 5
 NO_CLASS = "(no class)"
-
-# A driver date as drivers state it, month-day-year ("1-15-2024"; "/" seen too), or an ISO date.
-_MONTH_DAY_YEAR = re.compile(r"([0-9]{1,2})[-/]([0-9]{1,2})[-/]([0-9]{4})")
-_YEAR_MONTH_DAY = re.compile(r"([0-9]{4})-([0-9]{1,2})-([0-9]{1,2})")
 
 COMPUTER_LABELS = {
     "bios": "BIOS", "CSName": "Computer name", "Caption": "Operating system",
@@ -60,23 +56,6 @@ class Device:
         """A device has a driver when its driver key gives any of the driver's values."""
         return any(value.strip() for value in (self.inf, self.version, self.date_text,
                                                self.provider))
-
-
-def parse_driver_date(text: str):
-    """The date a driver states, or None when the text holds no real date."""
-    text = text.strip()
-    match = _MONTH_DAY_YEAR.fullmatch(text)
-    if match:
-        month, day, year = (int(g) for g in match.groups())
-    else:
-        match = _YEAR_MONTH_DAY.fullmatch(text)
-        if not match:
-            return None
-        year, month, day = (int(g) for g in match.groups())
-    try:
-        return datetime.date(year, month, day)
-    except ValueError:
-        return None
 
 
 def years_after(date: datetime.date, years: int):
