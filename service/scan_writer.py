@@ -1,6 +1,7 @@
-"""The one thread that decodes scans and writes what it found: each scan right after it arrives,
-and a scan kept by an earlier version of the service the first time a page needs it. Pages
-never decode or write; they ask the writer and wait for it.
+"""The one thread that has scans decoded and writes what it found: each scan right after it
+arrives, and a scan kept by an earlier version of the service the first time a page needs it.
+Pages never decode or write; they ask the writer and wait for it. The decoding itself runs in a
+process of its own (decode_worker), so that the pages answered meanwhile do not wait for it.
 """
 
 import collections
@@ -10,6 +11,7 @@ import threading
 import time
 
 import scan_decoding
+from decode_worker import DecodeWorker
 
 log = logging.getLogger("quillborne.service")
 
@@ -22,6 +24,7 @@ class ScanWriter:
         self._arrived = collections.deque()  # scans just posted, in order
         self._busy = set()  # queued or being read
         self._stopping = False
+        self._worker = DecodeWorker()
         self._thread = threading.Thread(target=self._run, name="scan writer", daemon=True)
 
     def start(self):
@@ -68,6 +71,12 @@ class ScanWriter:
             return (self._waited_for or self._arrived).popleft()
 
     def _run(self):
+        try:
+            self._serve()
+        finally:
+            self._worker.close()
+
+    def _serve(self):
         while True:
             number = self._next()
             if number is None:
@@ -85,7 +94,7 @@ class ScanWriter:
         if row is None:
             return
         if row["decoded"] is None:
-            decoded, summary = scan_decoding.decode_stored(self._store.fields_text(number))
+            decoded, summary = self._worker.decode(self._store.fields_text(number))
         elif row["devices"] is None:
             decoded = row["decoded"]
             summary = scan_decoding.summary(json.loads(decoded))

@@ -16,6 +16,7 @@ from app_case import BASE, PORT, AppCase, form_body
 import pc1
 import report_pages
 import scan_decoding
+from decode_worker import DecodeWorker
 from report_samples import FIRST, Sample, main_scan, portable_scan
 
 HWID = "0A-1B-2C-3D-4E-5F"
@@ -186,10 +187,14 @@ class FailingView(AppCase):
 
 class DecodedOnceViewsOnlyRead(AppCase):
     def test_each_scan_is_decoded_once_however_often_it_is_read(self):
-        real = scan_decoding.decode
+        real = DecodeWorker.decode
         calls = []
-        with mock.patch.object(scan_decoding, "decode",
-                               side_effect=lambda raw: calls.append(1) or real(raw)):
+
+        def counted(worker, fields_text):
+            calls.append(1)
+            return real(worker, fields_text)
+
+        with mock.patch.object(DecodeWorker, "decode", counted):
             first = self.post(main_scan(FIRST, HWID))
             second = self.post(portable_scan(FIRST, HWID))
             for _ in range(3):
@@ -273,6 +278,8 @@ def portable_drivers(report: str) -> bytes:
 
 class Memory(AppCase):
     def test_a_body_at_the_limit_takes_at_most_ten_times_its_size_to_store_and_decode(self):
+        """The service stores the body and the decoding process decodes it: each of the two
+        processes within ten times the body."""
         cases = [
             ("tiny lines", lambda: near_the_limit(portable_drivers, "\r\nab")),
             ("devices of tiny fields", lambda: near_the_limit(portable_drivers,
@@ -281,20 +288,34 @@ class Memory(AppCase):
                 [("version", "6.0"), ("setup_api_log", "driverlength=1=2=ab"), ("drivers", r)]),
                 "\r\ndriver_1=a[;]&[;]=")),
         ]
+        store = self.app.extensions["scans"].store
         for shape, make in cases:
             with self.subTest(shape):
                 body = make()
                 self.assertGreater(len(body), 0.99 * LIMIT)
-                tracemalloc.start()
-                try:
-                    number = self.post_body(body) and self.scans()[-1]["id"]
-                    self.assertTrue(self.app.extensions["scans"].writer.complete([number], 120))
-                    peak = tracemalloc.get_traced_memory()[1]
-                finally:
-                    tracemalloc.stop()
-                self.assertLess(peak, 10 * len(body), "%.1f times" % (peak / len(body)))
+                service_peak = traced_peak(lambda: self.stored_and_decoded(body))
+                number = self.scans()[-1]["id"]
+                fields_text = store.fields_text(number)
+                decoding_peak = traced_peak(lambda: scan_decoding.decode_stored(fields_text))
+                for part, peak in (("service", service_peak), ("decoding", decoding_peak)):
+                    self.assertLess(peak, 10 * len(body),
+                                    "%s: %.1f times" % (part, peak / len(body)))
                 self.assertEqual(self.get("/scans/%d" % number).status_code, 200)
 
+    def stored_and_decoded(self, body: bytes):
+        self.assertEqual(self.post_body(body).status_code, 200)
+        number = self.scans()[-1]["id"]
+        self.assertTrue(self.app.extensions["scans"].writer.complete([number], 120))
+
+
+def traced_peak(work) -> int:
+    """The most memory Python held at once while `work` ran, in bytes."""
+    tracemalloc.start()
+    try:
+        work()
+        return tracemalloc.get_traced_memory()[1]
+    finally:
+        tracemalloc.stop()
 
 if __name__ == "__main__":
     unittest.main()

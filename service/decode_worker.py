@@ -1,0 +1,129 @@
+"""Scans decoded in a process of their own, so that decoding a large scan takes no time from
+the pages the service answers meanwhile (its threads share one interpreter lock: under load a
+1,000-device report waited behind the decoding, 91 ms at p50, and 31 ms with the decoding here;
+bench/service_bench.py).
+
+DecodeWorker is the service's side: one child process, started when first needed and started
+again after it died. Run as a program, this file is the child: it reads a scan's stored fields
+from its input and writes back the decoded scan and its summary, until its input ends (the
+service stopped or died).
+
+Each message is a length (8 bytes, big-endian) and that many bytes of UTF-8 text: the service
+sends the fields; the child answers with {"summary": ...} (or {"error": ...}), then the decoded
+scan's JSON (empty after an error).
+"""
+
+import json
+import os
+import struct
+import subprocess
+import sys
+
+_LENGTH = struct.Struct(">Q")
+
+
+class WorkerGone(Exception):
+    """The child ended before it answered (killed, or out of memory)."""
+
+
+class DecodeFailed(Exception):
+    """The child could not read the fields it was given (it goes on with the next scan)."""
+
+
+def _write(stream, text: str):
+    data = text.encode("utf-8", "surrogatepass")
+    stream.write(_LENGTH.pack(len(data)))
+    stream.write(data)
+
+
+def _read(stream):
+    """The next message's text, or None at the end of the stream."""
+    head = stream.read(_LENGTH.size)
+    if len(head) < _LENGTH.size:
+        return None
+    (length,) = _LENGTH.unpack(head)
+    data = stream.read(length)
+    if len(data) < length:
+        return None
+    return data.decode("utf-8", "surrogatepass")
+
+
+class DecodeWorker:
+    """The child process, used from one thread (the scan writer's)."""
+
+    def __init__(self):
+        self._child = None
+
+    def decode(self, fields_text: str):
+        """(decoded JSON text, summary) of a scan's stored fields; WorkerGone when the child
+        died on it (the next call starts another)."""
+        child = self._running()
+        try:
+            _write(child.stdin, fields_text)
+            child.stdin.flush()
+            summary = _read(child.stdout)
+            decoded = _read(child.stdout) if summary is not None else None
+        except OSError as error:
+            self.close()
+            raise WorkerGone("the decoding process stopped: %r" % error) from None
+        if decoded is None:
+            self.close()
+            raise WorkerGone("the decoding process stopped before it answered")
+        answer = json.loads(summary)
+        if "error" in answer:
+            raise DecodeFailed(answer["error"])
+        return decoded, answer["summary"]
+
+    def close(self):
+        """Ends the child: its input ends, and it returns."""
+        child, self._child = self._child, None
+        if child is None:
+            return
+        for stream in (child.stdin, child.stdout):
+            try:
+                stream.close()
+            except OSError:
+                pass
+        try:
+            child.wait(10)
+        except subprocess.TimeoutExpired:
+            child.kill()
+            child.wait()
+
+    def _running(self):
+        if self._child is None or self._child.poll() is not None:
+            self.close()
+            self._child = subprocess.Popen(
+                [sys.executable, os.path.abspath(__file__)],
+                stdin=subprocess.PIPE, stdout=subprocess.PIPE, close_fds=True)
+        return self._child
+
+
+def serve(source, sink):
+    """The child's loop: one scan in, its summary and decoded form out, until the input ends."""
+    import scan_decoding  # the child's work; the service's side needs none of it
+
+    while True:
+        fields_text = _read(source)
+        if fields_text is None:
+            return
+        try:
+            decoded, summary = scan_decoding.decode_stored(fields_text)
+            answer = {"summary": summary}
+        except Exception as error:  # noqa: BLE001 - the next scan is read all the same
+            decoded, answer = "", {"error": repr(error)}
+        _write(sink, json.dumps(answer))
+        _write(sink, decoded)
+        sink.flush()
+
+
+def main():
+    # The answers go out on the output this process was given; anything printed goes to the
+    # service's log instead of into an answer.
+    sink = os.fdopen(os.dup(sys.stdout.fileno()), "wb")
+    os.dup2(sys.stderr.fileno(), sys.stdout.fileno())
+    serve(sys.stdin.buffer, sink)
+
+
+if __name__ == "__main__":
+    main()
