@@ -46,11 +46,10 @@ DEFAULTS = {
     # The JSON shows each scan's password (only for the end-to-end tests).
     "SHOW_PASSWORDS": False,
 }
-# Pages load nothing from elsewhere, and no other site may frame them. Pages of this computer's
-# loopback addresses may: the browser tests read each report in a frame of a page of their own.
+# Pages load nothing from elsewhere, and no page may frame them (nor one of this service: none
+# needs to).
 SECURITY_HEADERS = {
-    "Content-Security-Policy": "default-src 'self'; frame-ancestors 'self' http://127.0.0.1:*"
-                               " http://localhost:*",
+    "Content-Security-Policy": "default-src 'self'; frame-ancestors 'none'",
     "X-Content-Type-Options": "nosniff"}
 
 

@@ -67,15 +67,39 @@ class _Quiet(http.server.SimpleHTTPRequestHandler):
 
 
 def probe(service: str, pages: list, timeout: float = 90) -> list:
-    """One result a page request ({"path", "widths", "filter", "sort"}), in order."""
+    """One result a page request ({"path", "widths", "filter", "sort", "chip"}), in order: what
+    the page shows and does at its first width, its layout at each width."""
+    widths = []
+    for page in pages:
+        widths += [w for w in page.get("widths", [1280]) if w not in widths]
+    results = {}
+    for width in widths:
+        asked = [p for p in pages if width in p.get("widths", [1280])]
+        for page, found in zip(asked, _probe_at(service, asked, width, timeout)):
+            if id(page) not in results:
+                results[id(page)] = found
+            elif "error" in found:
+                results[id(page)] = found
+            elif "error" not in results[id(page)]:
+                results[id(page)]["layout"] += found["layout"]
+    return [results[id(page)] for page in pages]
+
+
+def _probe_at(service: str, pages: list, width: int, timeout: float) -> list:
+    """The harness over `pages` in a browser window `width` pixels wide; what it shows and does
+    only where `width` is a page's first."""
     handler = functools.partial(_Quiet, directory=HARNESS_DIR)
     harness = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     threading.Thread(target=harness.serve_forever, daemon=True).start()
     try:
-        request = urllib.parse.quote(json.dumps({"base": service, "pages": pages}))
+        request = urllib.parse.quote(json.dumps({
+            "base": service, "width": width,
+            "pages": [dict(p, layoutOnly=p.get("widths", [1280])[0] != width) for p in pages]}))
         url = "http://127.0.0.1:%d/%s#%s" % (harness.server_address[1], HARNESS, request)
-        # The service is another origin than the harness, whose script reads its frames.
-        dom = run_chromium(["--disable-web-security", "--virtual-time-budget=60000",
+        # The service is another origin than the harness, whose script reads the windows it
+        # opens; each opens as a tab as wide as the browser's window.
+        dom = run_chromium(["--disable-web-security", "--disable-popup-blocking",
+                            "--window-size=%d,900" % width, "--virtual-time-budget=60000",
                             "--dump-dom", url], timeout)
     finally:
         harness.shutdown()

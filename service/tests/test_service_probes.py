@@ -144,8 +144,7 @@ class Probes(AppCase):
             with self.subTest(path):
                 headers = self.get(path).headers
                 self.assertEqual(headers["Content-Security-Policy"],
-                                 "default-src 'self'; frame-ancestors 'self' http://127.0.0.1:*"
-                                 " http://localhost:*")
+                                 "default-src 'self'; frame-ancestors 'none'")
                 self.assertEqual(headers["X-Content-Type-Options"], "nosniff")
         for response in (self.request("PUT", "/"), self.get("/", headers={"Host": "x"}),
                          self.post_body(b"a&" * 200)):
