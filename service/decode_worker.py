@@ -15,6 +15,7 @@ scan's JSON (empty after an error).
 
 import json
 import os
+import signal
 import struct
 import subprocess
 import sys
@@ -118,6 +119,9 @@ def serve(source, sink):
 
 
 def main():
+    # Ctrl+C in the service's terminal reaches this process too: the service ends it (its input
+    # ends) when the service itself ends.
+    signal.signal(signal.SIGINT, signal.SIG_IGN)
     # The answers go out on the output this process was given; anything printed goes to the
     # service's log instead of into an answer.
     sink = os.fdopen(os.dup(sys.stdout.fileno()), "wb")
