@@ -62,15 +62,15 @@ class DecodeWorker:
         try:
             _write(child.stdin, fields_text)
             child.stdin.flush()
-            summary = _read(child.stdout)
-            decoded = _read(child.stdout) if summary is not None else None
+            answer_text = _read(child.stdout)
+            decoded = _read(child.stdout) if answer_text is not None else None
         except OSError as error:
             self.close()
             raise WorkerGone("the decoding process stopped: %r" % error) from None
         if decoded is None:
             self.close()
             raise WorkerGone("the decoding process stopped before it answered")
-        answer = json.loads(summary)
+        answer = json.loads(answer_text)
         if "error" in answer:
             raise DecodeFailed(answer["error"])
         return decoded, answer["summary"]
@@ -96,7 +96,7 @@ class DecodeWorker:
             self.close()
             self._child = subprocess.Popen(
                 [sys.executable, os.path.abspath(__file__)],
-                stdin=subprocess.PIPE, stdout=subprocess.PIPE, close_fds=True)
+                stdin=subprocess.PIPE, stdout=subprocess.PIPE)
         return self._child
 
 

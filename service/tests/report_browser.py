@@ -71,18 +71,21 @@ def probe(service: str, pages: list, timeout: float = 90) -> list:
     the page shows and does at its first width, its layout at each width."""
     widths = []
     for page in pages:
-        widths += [w for w in page.get("widths", [1280]) if w not in widths]
+        widths += [w for w in _widths(page) if w not in widths]
     results = {}
     for width in widths:
-        asked = [p for p in pages if width in p.get("widths", [1280])]
+        asked = [p for p in pages if width in _widths(p)]
         for page, found in zip(asked, _probe_at(service, asked, width, timeout)):
-            if id(page) not in results:
+            earlier = results.get(id(page))
+            if earlier is None or "error" in found:
                 results[id(page)] = found
-            elif "error" in found:
-                results[id(page)] = found
-            elif "error" not in results[id(page)]:
-                results[id(page)]["layout"] += found["layout"]
+            elif "error" not in earlier:
+                earlier["layout"] += found["layout"]
     return [results[id(page)] for page in pages]
+
+
+def _widths(page: dict) -> list:
+    return page.get("widths", [1280])
 
 
 def _probe_at(service: str, pages: list, width: int, timeout: float) -> list:
@@ -94,7 +97,7 @@ def _probe_at(service: str, pages: list, width: int, timeout: float) -> list:
     try:
         request = urllib.parse.quote(json.dumps({
             "base": service, "width": width,
-            "pages": [dict(p, layoutOnly=p.get("widths", [1280])[0] != width) for p in pages]}))
+            "pages": [dict(p, layoutOnly=_widths(p)[0] != width) for p in pages]}))
         url = "http://127.0.0.1:%d/%s#%s" % (harness.server_address[1], HARNESS, request)
         # The service is another origin than the harness, whose script reads the windows it
         # opens; each opens as a tab as wide as the browser's window.
