@@ -16,6 +16,7 @@ import json
 import sqlite3
 import threading
 
+import wal_mode
 from catalog_model import CatalogPackage, CatalogSection, flatten
 from driver_versions import parse_version
 from inf_decorations import parse_decoration
@@ -121,7 +122,7 @@ def _fill_line_columns(conn, missing: list):
 
 def tune_for_writing(conn):
     """WAL lets the service read while an import writes; NORMAL syncs once a checkpoint."""
-    conn.execute("PRAGMA journal_mode=WAL")
+    wal_mode.use_wal(conn)
     conn.execute("PRAGMA synchronous=NORMAL")
     conn.execute("PRAGMA cache_size=-32768")
 

@@ -14,6 +14,7 @@ import sqlite3
 import threading
 
 import schema
+import wal_mode
 
 SUMMARY_KEYS = [name for name, _ in schema.SUMMARY_COLUMNS]
 _LISTED = ["id", "scanid", "received"] + SUMMARY_KEYS
@@ -33,7 +34,7 @@ class ScanStore:
         self._write_lock = threading.Lock()
         self._writer = sqlite3.connect(path, timeout=30, isolation_level=None,
                                        check_same_thread=False)
-        self._writer.execute("PRAGMA journal_mode=WAL")
+        wal_mode.use_wal(self._writer)
         schema.migrate(self._writer)
         self._readers = threading.local()
         self._reader_uri = pathlib.Path(path).absolute().as_uri() + "?mode=ro"

@@ -14,6 +14,7 @@ from unittest import mock
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [os.path.join(HERE, ".."), HERE]
 
+import catalog  # noqa: E402
 import schema  # noqa: E402
 from app_case import AppCase  # noqa: E402
 from report_samples import FIRST, main_scan  # noqa: E402
@@ -112,23 +113,36 @@ class Versions(unittest.TestCase):
         with self.assertRaises(schema.NewerDatabase):
             self.open()
 
-    def test_two_services_opening_one_new_file_at_once(self):
-        failures = []
+    def test_services_and_an_import_opening_one_new_file_at_once(self):
+        # Three services and a catalog import open each new file at the same moment: every
+        # opening succeeds (none told "database is locked") and the file ends in WAL at the
+        # latest version. One file rarely shows a lost race; a hundred showed one in nearly every run.
+        def service():
+            ScanStore(path).close()
 
-        def open_one():
-            try:
-                ScanStore(self.path).close()
-            except Exception as error:  # noqa: BLE001 - the test reports any
-                failures.append(error)
+        def catalog_import():
+            catalog._open_for_writing(path).close()
 
-        threads = [threading.Thread(target=open_one) for _ in range(4)]
-        for t in threads:
-            t.start()
-        for t in threads:
-            t.join()
-        self.assertEqual(failures, [])
-        self.assertEqual(facts(self.path)["version"], len(schema.MIGRATIONS))
+        for number in range(100):
+            path = os.path.join(self.dir.name, "new-%d.sqlite" % number)
+            failures = []
 
+            def open_one(opening):
+                try:
+                    opening()
+                except Exception as error:  # noqa: BLE001 - the test reports any
+                    failures.append(error)
+
+            threads = [threading.Thread(target=open_one, args=(opening,))
+                       for opening in (service, service, catalog_import, service)]
+            for t in threads:
+                t.start()
+            for t in threads:
+                t.join()
+            self.assertEqual(failures, [], "file %d" % number)
+            found = facts(path)
+            self.assertEqual((found["version"], found["journal"]),
+                             (len(schema.MIGRATIONS), "wal"), "file %d" % number)
 
 class EarlierScans(AppCase):
     def setUp(self):
