@@ -7,7 +7,11 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
+# at <what>: a line of the loop's timeline, in minutes and seconds since it started.
+at() { printf -- '-- %d:%02d %s\n' $((SECONDS / 60)) $((SECONDS % 60)) "$*"; }
+
 ./scripts/setup.sh
+at "set-up done"
 . scripts/platform.sh  # qb_win32_runs
 
 passed=0
@@ -53,6 +57,7 @@ run_native() {
   echo "== $1 tests"
   ctest --test-dir "build/$1" --output-on-failure -j2 2>&1 | tee "$log" || status=1
   count_log "$1" "$log"
+  at "$1 tests done"
 }
 
 # skip_win32 <reason>: counts the 32-bit suites as skipped. They hold the same tests as the
@@ -74,6 +79,7 @@ fi
 # The Windows builds whose tests run here come first: their tests take longest, and their lanes
 # start while the other presets build.
 ./scripts/build.sh "${wine_presets[@]}"
+at "${wine_presets[*]} built"
 
 # The Windows builds' tests spend much of their time waiting on windows, the browser and the
 # service, so they run in lanes side by side (scripts/test-lane.sh), each build's tests split
@@ -98,6 +104,7 @@ fi
 beside_lanes=()
 [ ${#lanes[@]} -eq 0 ] || beside_lanes=(nice -n 10)
 "${beside_lanes[@]}" ./scripts/build.sh "${other_presets[@]}"
+at "${other_presets[*]} built"
 # Where the 32-bit tests cannot run, the 32-bit programs are still built: they are what ships.
 # Their test programs are not, as nothing here could run them.
 qb_win32_runs || "${beside_lanes[@]}" ./scripts/build.sh win32 --target Quillborne quillborne_portable
@@ -109,6 +116,7 @@ if [ ${#lanes[@]} -gt 0 ]; then
   for i in "${!lanes[@]}"; do
     wait "${lane_pids[$i]}" || true
     lane_pids[$i]=""
+    at "lane ${lanes[$i]} done"
     echo "== ${lanes[$i]} tests"
     cat "$QB_RUN_LOGS/ctest-${lanes[$i]}.log"
     count_log "${lanes[$i]}" "$QB_RUN_LOGS/ctest-${lanes[$i]}.log"
@@ -128,4 +136,5 @@ qb_win32_runs || skip_win32 "$(qb_no_win32_reason)"
 echo
 for note in "${skip_notes[@]}"; do echo "Skipped: $note"; done
 echo "Total: $passed passed, $failed failed, $skipped skipped"
+at "end"
 [ "$failed" -eq 0 ] && [ "$status" -eq 0 ]

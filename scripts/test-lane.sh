@@ -29,5 +29,8 @@ ip link set qb0 up
 # test that needs what is missing fails and says so).
 set +e
 qb_start_env
-echo "lane: display $DISPLAY, prefix $WINEPREFIX"
+echo "lane: display $DISPLAY, prefix $WINEPREFIX, set up in $SECONDS s"
 ctest --test-dir "build/$preset" --output-on-failure "$@"
+status=$?
+echo "lane: ended $SECONDS s after it started"
+exit "$status"
