@@ -16,6 +16,8 @@
 #   qb_service_json EXPR < JSON    a Python expression over the parsed JSON `j`, printed
 #   qb_service_scan_count URL      the number of scans the service at URL holds (false when none
 #                                  answers there)
+#   qb_service_scan_numbers URL ID the numbers of the scans posted with scan id ID, separated by
+#                                  blanks (false when there are none, or no service answers)
 #   qb_service_wait_for_count URL N SECONDS [PID]
 #                                  waits until the service holds N scans or more and prints the
 #                                  count; false after SECONDS, or as soon as process PID ended
@@ -77,22 +79,13 @@ j = json.load(sys.stdin)
 print(eval(sys.argv[1]))' "$1"
 }
 
-qb_service_scan_count() {
-  local body
-  body=$(qb_service_get "$1/scans.json" 2>/dev/null) || return 1
-  qb_service_json 'len(j)' <<<"$body" 2>/dev/null
-}
+# The questions asked while waiting for scans, each in one interpreter (scripts/service_ask.py).
+QB_SERVICE_ASK="$(dirname "$QB_SERVICE_SERVER")/../scripts/service_ask.py"
+
+qb_service_scan_count() { "$QB_PYTHON" "$QB_SERVICE_ASK" count "$1" 2>/dev/null; }
+
+qb_service_scan_numbers() { "$QB_PYTHON" "$QB_SERVICE_ASK" numbers "$1" "$2" 2>/dev/null; }
 
 qb_service_wait_for_count() {
-  local url=$1 want=$2 seconds=$3 pid=${4:-} i count
-  for i in $(seq $((seconds * 5))); do
-    count=$(qb_service_scan_count "$url" || echo 0)
-    if [ "$count" -ge "$want" ]; then
-      printf '%s\n' "$count"
-      return 0
-    fi
-    [ -z "$pid" ] || kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.2
-  done
-  return 1
+  "$QB_PYTHON" "$QB_SERVICE_ASK" wait-count "$1" "$2" "$3" "${4:-}"
 }

@@ -190,11 +190,9 @@ qb_e2e_page_scan_id() {
 
 # The number of the scan the page file PAGE posts to, once the service has it; false before.
 qb_e2e_page_scan_number() {
-  local scanid number
+  local scanid
   scanid=$(qb_e2e_page_scan_id "$1") || return 1
-  number=$(qb_e2e_get "$QB_E2E_SERVICE_URL/scans.json" |
-    qb_e2e_json '" ".join(str(s["id"]) for s in j if s["scanid"] == "'"$scanid"'")')
-  [ -n "$number" ] && printf '%s\n' "$number"
+  qb_service_scan_numbers "$QB_E2E_SERVICE_URL" "$scanid"
 }
 
 qb_e2e_wait_for_page_scan() {
