@@ -95,7 +95,9 @@ class Worker(unittest.TestCase):
 
 class NothingLeftBehind(AppCase):
     def test_the_process_ends_with_the_service(self):
-        self.post(main_scan(FIRST, HWID))
+        # The post returns once the scan is stored; its JSON waits for the writer, whose decoding
+        # started the process.
+        self.json_of(self.post(main_scan(FIRST, HWID)))
         pid = self.app.extensions["scans"].writer._worker._child.pid
         self.doCleanups()
         self.assertTrue(ended(pid))
