@@ -30,6 +30,22 @@ qb_fail() {
   exit 1
 }
 
+# A command that fails where set -e ends the test says which it was: without a word, a failed
+# probe call in a plain assignment ended a test with nothing but its status. The trap runs in
+# functions and subshells too (set -E); where -e is off (command substitutions) a failure does
+# not end the test, and the trap stays quiet.
+qb_on_error() {
+  local status=$1 line=$2 command=$3
+  case $- in *e*) ;; *) return 0 ;; esac
+  echo "FAIL: ${BASH_SOURCE[1]##*/}:$line${FUNCNAME[1]:+ in ${FUNCNAME[1]}}: '$command' ended with status $status" >&2
+  if [ -s "$QB_TEST_DIR/probe-failures.log" ]; then
+    echo "the last probe calls that failed:" >&2
+    tail -n 8 "$QB_TEST_DIR/probe-failures.log" | sed 's/^/  /' >&2
+  fi
+}
+set -E
+trap 'qb_on_error $? $LINENO "$BASH_COMMAND"' ERR
+
 # qb_started_pids: every process still running that a program of this test started, however
 # deep: Wine hands a program's environment, and the mark qb_start puts in it, to what it starts.
 qb_started_pids() {
