@@ -30,6 +30,16 @@ ip link set qb0 up
 set +e
 qb_start_env
 echo "lane: display $DISPLAY, prefix $WINEPREFIX, set up in $SECONDS s"
+# The lanes of one build share its folder, where ctest writes each Wine test program's list of
+# tests (<program>[1]_tests.cmake) as it starts: a lane that read a list while another lane
+# wrote it ran none of that program's tests and still passed (a CI run lost four that way). One
+# lane lists at a time; the others then read the lists it wrote.
+flock "build/$preset/.test-lists.lock" ctest --test-dir "build/$preset" -N >/dev/null
+# A program whose list is empty would pass by running nothing: the lane ends without a summary,
+# which the loop counts as a failure.
+for list in "build/$preset"/*_tests.cmake; do
+  grep -q 'add_test(' "$list" || { echo "lane: $list lists no tests"; exit 1; }
+done
 ctest --test-dir "build/$preset" --output-on-failure "$@"
 status=$?
 echo "lane: ended $SECONDS s after it started"
