@@ -18,12 +18,18 @@ QB_EXE="$QB_BIN/Quillborne.exe"
 QB_TEST_DIR=$(mktemp -d "${TMPDIR:-/tmp}/qb-gui.XXXXXX")
 QB_PIDS=()
 
-qb_fail() {
-  echo "FAIL: $*" >&2
+# qb_show_probe_failures: the last probe calls that failed, which tell a missing window from a
+# probe that never started.
+qb_show_probe_failures() {
   if [ -s "$QB_TEST_DIR/probe-failures.log" ]; then
     echo "the last probe calls that failed:" >&2
     tail -n 8 "$QB_TEST_DIR/probe-failures.log" | sed 's/^/  /' >&2
   fi
+}
+
+qb_fail() {
+  echo "FAIL: $*" >&2
+  qb_show_probe_failures
   qb_screenshot "$QB_TEST_DIR/failure.png" >/dev/null 2>&1 &&
     cp "$QB_TEST_DIR/failure.png" "${TMPDIR:-/tmp}/qb-gui-failure-$$.png" 2>/dev/null &&
     echo "screenshot: ${TMPDIR:-/tmp}/qb-gui-failure-$$.png" >&2
@@ -38,10 +44,7 @@ qb_on_error() {
   local status=$1 line=$2 command=$3
   case $- in *e*) ;; *) return 0 ;; esac
   echo "FAIL: ${BASH_SOURCE[1]##*/}:$line${FUNCNAME[1]:+ in ${FUNCNAME[1]}}: '$command' ended with status $status" >&2
-  if [ -s "$QB_TEST_DIR/probe-failures.log" ]; then
-    echo "the last probe calls that failed:" >&2
-    tail -n 8 "$QB_TEST_DIR/probe-failures.log" | sed 's/^/  /' >&2
-  fi
+  qb_show_probe_failures
 }
 set -E
 trap 'qb_on_error $? $LINENO "$BASH_COMMAND"' ERR
