@@ -15,6 +15,7 @@ import functools
 import json
 import sqlite3
 import threading
+import types
 
 import wal_mode
 from catalog_model import CatalogPackage, CatalogSection, flatten
@@ -321,4 +322,11 @@ def _decoration(text: str):
 def _package(row) -> CatalogPackage:
     date = datetime.date.fromisoformat(row[6]) if row[6] else None
     return CatalogPackage(row[0], row[1], row[2], row[3], row[4], row[5], date, row[7],
-                          parse_version(row[7]), json.loads(row[8]))
+                          parse_version(row[7]), _feature_scores(row[8]))
+
+
+@functools.lru_cache(maxsize=1024)
+def _feature_scores(text: str):
+    """A package's FeatureScores, read-only: most packages state none, and those that do
+    repeat the same few, so each text is parsed once and its mapping shared."""
+    return types.MappingProxyType(json.loads(text))

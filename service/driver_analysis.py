@@ -154,6 +154,8 @@ def find_installed(device: DeviceQuery, found: dict):
     (None, None), for a device with a driver. Of the package's lines, the one matched through
     the device's matching ID is the one Windows took."""
     release, known = _Release(device), None
+    if not release.md5 and release.version is None:  # no rule can know it
+        return None, None
     for line, (_, id_upper, _) in found.items():
         rule = release.rule(line.package, id_upper)
         if rule is not None and (known is None or rule < known[1]):
@@ -171,7 +173,7 @@ def find_installed(device: DeviceQuery, found: dict):
 
 
 def estimated_match(device: DeviceQuery, ids: driver_ranking.DeviceIds):
-    """The best Match the installed driver can have had through its matching ID (as the line's
+    """The best match the installed driver can have had through its matching ID (as the line's
     hardware ID), or None when the matching ID is not among the device's IDs. A scan without a
     matching ID (a system that gives none) is taken at the best any driver can have: the
     device's first hardware ID, so that a catalog driver ranked lower is better all the same."""
@@ -186,7 +188,7 @@ def estimated_match(device: DeviceQuery, ids: driver_ranking.DeviceIds):
 def analyse_device(device: DeviceQuery, ids: driver_ranking.DeviceIds,
                    ranker: driver_ranking.Ranker) -> dict:
     found = ranker.scored(ids)
-    best = driver_ranking.best_of(found)
+    best, candidates = driver_ranking.best_of(found)
     if best is not None:
         best = ranker.candidate(ids, *best)
     installed = None
@@ -200,7 +202,7 @@ def analyse_device(device: DeviceQuery, ids: driver_ranking.DeviceIds,
             "verdict": code, "verdict_text": VERDICTS[code], "reasons": reasons,
             "best": candidate_dict(best) if best is not None else None,
             "installed": installed.as_dict() if installed is not None else None,
-            "candidates": len({line.package.id for line in found if line.applies})}
+            "candidates": candidates}
 
 
 def analyse_devices(view, devices: list, target: TargetOs) -> list:

@@ -33,15 +33,16 @@ MATCH_TYPES = {
 }
 
 
-@dataclasses.dataclass(slots=True)
-class Match:
-    device_id: str
-    device_list: str  # "hardware" or "compatible": the device's list holding the ID
-    device_position: int
-    inf_list: str  # the line's list: "hardware" or "compatible"
-    inf_position: int
-    score: int
-    kind: str  # MATCH_TYPES of the score
+def match(device_id: str, device_list: str, device_position: int, inf_list: str,
+          inf_position: int, score: int) -> dict:
+    """How a device's ID matched a line, as the report and its JSON give it: the ID, the
+    device's list holding it ("hardware" or "compatible") and its place there, the line's list
+    and place, the identifier score and its MATCH_TYPES. A plain dictionary: a scan makes
+    thousands, and the report takes them as they are."""
+    return {"device_id": device_id, "device_list": device_list,
+            "device_position": device_position, "inf_list": inf_list,
+            "inf_position": inf_position, "identifier_score": score,
+            "type": MATCH_TYPES[score & 0xF000]}
 
 
 def package_order(package) -> tuple:
@@ -65,17 +66,34 @@ class RankedLine:
     base: int  # the rank less the identifier score
     order: tuple  # package_order
     applies: bool  # its models section is the one Windows takes on this system
+    # What a report shows of the line whatever the device (driver_verdicts), made when first
+    # shown: a scan shows many lines more than once.
+    shown: dict = None
+    shown_text: str = None
 
 
-@dataclasses.dataclass(slots=True)
 class Candidate:
-    package: object  # catalog_model.CatalogPackage
-    line: RankedLine
-    section: object  # catalog_model.CatalogSection
-    feature_score: int
-    match: Match
-    applies: bool  # its models section is the one Windows takes on this system
-    rank: int
+    """A catalog line as a driver for one device: the line, its match and its rank."""
+    __slots__ = ("line", "match", "rank")
+
+    def __init__(self, line: RankedLine, match: dict, rank: int):
+        self.line, self.match, self.rank = line, match, rank
+
+    @property
+    def package(self):  # catalog_model.CatalogPackage
+        return self.line.package
+
+    @property
+    def section(self):  # catalog_model.CatalogSection
+        return self.line.section
+
+    @property
+    def feature_score(self) -> int:
+        return self.line.feature_score
+
+    @property
+    def applies(self) -> bool:  # its models section is the one Windows takes on this system
+        return self.line.applies
 
 
 def positions(ids: list) -> dict:
@@ -110,6 +128,16 @@ def compatible_score(kind: int, position: int, m: int) -> int:
     return 0x3000 + ((position if position < 0xF else 0xF) << 8) + (m if m < 0xFF else 0xFF)
 
 
+def _hit(kind: int, position: int, line) -> tuple:
+    """An index entry as Ranker.scored reads it: (kind, position, line, what a device's
+    hardware ID adds its capped place to, what a compatible ID adds its to, that cap): the
+    parts of hardware_score and compatible_score that depend on the entry alone."""
+    if kind == 0:
+        return (0, position, line, 0x0000, 0x2000, 0xFFF)
+    return (kind, position, line, 0x1000,
+            0x3000 + ((position if position < 0xF else 0xF) << 8), 0xFF)
+
+
 def identifier_score(id_upper: str, kind: int, position: int, ids: DeviceIds):
     """The identifier score of one index entry for the device, or None. A match through one
     of the device's hardware IDs always scores below one through its compatible IDs."""
@@ -121,25 +149,25 @@ def identifier_score(id_upper: str, kind: int, position: int, ids: DeviceIds):
 
 
 def identifier_match(id_upper: str, kind: int, position: int, ids: DeviceIds):
-    """The Match of one index entry for the device, or None."""
+    """The match of one index entry for the device, or None."""
     score = identifier_score(id_upper, kind, position, ids)
     return None if score is None else scored_match(id_upper, kind, position, ids, score)
 
 
-def scored_match(id_upper: str, kind: int, position: int, ids: DeviceIds, score: int) -> Match:
-    """The Match of an index entry whose identifier score for the device is known."""
+def scored_match(id_upper: str, kind: int, position: int, ids: DeviceIds, score: int) -> dict:
+    """The match of an index entry whose identifier score for the device is known."""
     if score < 0x2000:
         n = ids.hardware_at[id_upper]
-        return Match(ids.hardware[n], "hardware", n, KINDS[kind], position, score,
-                     MATCH_TYPES[score & 0xF000])
+        return match(ids.hardware[n], "hardware", n, KINDS[kind], position, score)
     m = ids.compatible_at[id_upper]
-    return Match(ids.compatible[m], "compatible", m, KINDS[kind], position, score,
-                 MATCH_TYPES[score & 0xF000])
+    return match(ids.compatible[m], "compatible", m, KINDS[kind], position, score)
 
 
 def feature_score(package, install_section: str, arch: str) -> int:
     """The FeatureScore of the install section Windows takes: with the system's platform
     extension, else ".NT", else undecorated."""
+    if not package.feature_scores:  # as most packages: no install section states one
+        return DEFAULT_FEATURE_SCORE
     base = install_section.upper()
     names = (["%s.NT%s" % (base, arch.upper())] if arch else []) + [base + ".NT", base]
     for name in names:
@@ -200,16 +228,20 @@ class Ranker:
         self.packages, self.arch = packages, target.arch
         self.sections = {s.id: s for found in sections_by_package.values() for s in found}
         self.choice = SectionChoice(sections_by_package, target)
-        self._orders, self._features, self._groups, lines = {}, {}, {}, {}
-        self.by_id = {}  # upper-cased ID -> [hit]
+        self._orders, self._features, self._section_groups, lines = {}, {}, {}, {}
+        self.by_id = by_id = {}  # upper-cased ID -> [hit]
+        ranked_line = self._ranked_line
         for id_upper, kind, position, line_id, package_id, section_id, description, install \
                 in hits:
             line = lines.get(line_id)
             if line is None:
-                line = lines[line_id] = RankedLine(
-                    line_id, description, install,
-                    *self._line_group(package_id, section_id, install))
-            self.by_id.setdefault(id_upper, []).append((kind, position, line))
+                line = lines[line_id] = ranked_line(line_id, description, install, package_id,
+                                                    section_id)
+            found = by_id.get(id_upper)
+            if found is None:
+                by_id[id_upper] = [_hit(kind, position, line)]
+            else:
+                found.append(_hit(kind, position, line))
 
     def _package_order(self, package) -> tuple:
         if package.id not in self._orders:
@@ -219,50 +251,64 @@ class Ranker:
     def _feature_score(self, package, section, install_section: str) -> int:
         """feature_score, once a package, install section and architecture: a package's
         sections for several architectures name the same install sections."""
+        if not package.feature_scores:
+            return DEFAULT_FEATURE_SCORE
         arch = self.arch or (section.decoration.arch if section.decoration else None)
         key = (package.id, install_section, arch)
         if key not in self._features:
             self._features[key] = feature_score(package, install_section, arch)
         return self._features[key]
 
-    def _line_group(self, package_id: int, section_id: int, install_section: str) -> tuple:
-        """What RankedLine takes after the line's own values; the same for every line of a
-        section with the same install section."""
-        key = (section_id, install_section)
-        group = self._groups.get(key)
+    def _section_group(self, package_id: int, section_id: int) -> tuple:
+        """(package, section, package order, whether the section applies): the same for every
+        line of a models section, and worked out once."""
+        group = self._section_groups.get(section_id)
         if group is None:
             package, section = self.packages[package_id], self.sections[section_id]
-            feature = self._feature_score(package, section, install_section)
-            group = self._groups[key] = (
-                package, section, feature, (SIGNATURE_SCORE << 24) | (feature << 16),
-                self._package_order(package), self.choice.applies(section))
+            group = self._section_groups[section_id] = (
+                package, section, self._package_order(package), self.choice.applies(section))
         return group
 
+    def _ranked_line(self, line_id: int, description: str, install_section: str,
+                     package_id: int, section_id: int) -> RankedLine:
+        package, section, order, applies = self._section_group(package_id, section_id)
+        feature = self._feature_score(package, section, install_section)
+        return RankedLine(line_id, description, install_section, package, section, feature,
+                          (SIGNATURE_SCORE << 24) | (feature << 16), order, applies)
+
     def scored(self, ids: DeviceIds) -> dict:
-        """The device's best match with each catalog line naming one of its IDs."""
+        """The device's best match with each catalog line naming one of its IDs: the scores
+        of hardware_score and compatible_score, from what _hit worked out of each entry."""
         by_id, hardware_at = self.by_id, ids.hardware_at
         best = {}
+        known_match = best.get
         for id_upper, n in hardware_at.items():
-            for hit in by_id.get(id_upper, ()):
-                score = hardware_score(hit[0], n)
-                known = best.get(hit[2])
-                if known is None or score < known[0]:
-                    best[hit[2]] = (score, id_upper, hit)
-        for id_upper, m in ids.compatible_at.items():
-            if id_upper in hardware_at:  # its place among the hardware IDs counts
+            hits = by_id.get(id_upper)
+            if hits is None:
                 continue
-            for hit in by_id.get(id_upper, ()):
-                score = compatible_score(hit[0], hit[1], m)
-                known = best.get(hit[2])
+            if n > 0xFFF:
+                n = 0xFFF
+            for hit in hits:
+                score, line = hit[3] + n, hit[2]
+                known = known_match(line)
                 if known is None or score < known[0]:
-                    best[hit[2]] = (score, id_upper, hit)
+                    best[line] = (score, id_upper, hit)
+        for id_upper, m in ids.compatible_at.items():
+            hits = by_id.get(id_upper)
+            if hits is None or id_upper in hardware_at:  # its place among the hardware IDs
+                continue  # counts, and scores better
+            for hit in hits:
+                cap = hit[5]
+                score, line = hit[4] + (m if m < cap else cap), hit[2]
+                known = known_match(line)
+                if known is None or score < known[0]:
+                    best[line] = (score, id_upper, hit)
         return best
 
     def candidate(self, ids: DeviceIds, line: RankedLine, match: tuple) -> Candidate:
         """The Candidate of one of scored()'s lines with its match."""
-        score, id_upper, (kind, position, _) = match
-        return Candidate(line.package, line, line.section, line.feature_score,
-                         scored_match(id_upper, kind, position, ids, score), line.applies,
+        score, id_upper, (kind, position, *_) = match
+        return Candidate(line, scored_match(id_upper, kind, position, ids, score),
                          line.base | score)
 
 
@@ -271,13 +317,17 @@ def line_order(line: RankedLine, score: int) -> tuple:
     return (line.base | score, line.order, line.id)
 
 
-def best_of(found: dict):
-    """Of scored()'s lines, the one Windows would take: (line, match) of the best whose models
-    section applies, or None."""
-    best, best_order = None, None
+def best_of(found: dict) -> tuple:
+    """Of scored()'s lines, the one Windows would take, and how many packages have a line
+    whose models section applies: ((line, match) of the best whose models section applies, or
+    None; that count). Ranks are compared first: line_order's tuples only on equal ranks."""
+    best, best_rank, packages = None, None, set()
     for line, match in found.items():
-        if line.applies:
-            order = line_order(line, match[0])
-            if best is None or order < best_order:
-                best, best_order = (line, match), order
-    return best
+        if not line.applies:
+            continue
+        packages.add(line.package.id)
+        rank = line.base | match[0]
+        if best is None or rank < best_rank or (
+                rank == best_rank and (line.order, line.id) < (best[0].order, best[0].id)):
+            best, best_rank = (line, match), rank
+    return best, len(packages)

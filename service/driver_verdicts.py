@@ -3,7 +3,7 @@ reasons a person can check, as plain values ready for JSON."""
 
 import functools
 
-from driver_ranking import SIGNATURE_SCORE, Match
+from driver_ranking import SIGNATURE_SCORE
 from driver_versions import newer, parse_date, parse_version
 
 VERDICTS = {
@@ -22,37 +22,41 @@ def rank_hex(rank: int) -> str:  # a scan's ranks are few, and each is written s
     return f"0x{rank:08X}"
 
 
-def estimated_rank(match: Match) -> int:
-    return (SIGNATURE_SCORE << 24) | (0xFF << 16) | match.score
+def estimated_rank(match: dict) -> int:
+    return (SIGNATURE_SCORE << 24) | (0xFF << 16) | match["identifier_score"]
 
 
-def match_dict(match: Match) -> dict:
-    return {"device_id": match.device_id, "device_list": match.device_list,
-            "device_position": match.device_position, "inf_list": match.inf_list,
-            "inf_position": match.inf_position, "identifier_score": match.score,
-            "type": match.kind}
+def match_text(match: dict) -> str:
+    """driver_ranking.match as a person reads it."""
+    line_place = ("hardware ID" if match["inf_list"] == "hardware" else
+                  f"compatible ID {match['inf_position'] + 1}")
+    return (f"{match['device_id']}, the device's {match['device_list']} ID "
+            f"{match['device_position'] + 1}, is the line's {line_place} ({match['type']}: "
+            f"identifier score 0x{match['identifier_score']:04X})")
 
 
-def match_text(match: Match) -> str:
-    line_place = ("hardware ID" if match.inf_list == "hardware" else
-                  f"compatible ID {match.inf_position + 1}")
-    return (f"{match.device_id}, the device's {match.device_list} ID "
-            f"{match.device_position + 1}, is the line's {line_place} ({match.kind}: "
-            f"identifier score 0x{match.score:04X})")
+def _line_dict(line) -> dict:
+    """candidate_dict's values that are the line's whatever the device."""
+    if line.shown is None:
+        package = line.package
+        line.shown = {
+            "inf": package.inf_name, "provider": package.provider,
+            "version": package.driver_version_text,
+            "date": package.driver_date.isoformat() if package.driver_date else None,
+            "class": package.class_name, "digest": package.digest,
+            "description": line.description, "models_section": line.section.name,
+            "install_section": line.install_section}
+    return line.shown
 
 
 def candidate_dict(candidate) -> dict:
-    package, line = candidate.package, candidate.line
-    return {
-        "inf": package.inf_name, "provider": package.provider,
-        "version": package.driver_version_text,
-        "date": package.driver_date.isoformat() if package.driver_date else None,
-        "class": package.class_name, "digest": package.digest,
-        "description": line.description, "models_section": candidate.section.name,
-        "install_section": line.install_section, "rank": candidate.rank,
-        "rank_hex": rank_hex(candidate.rank), "signature_score": SIGNATURE_SCORE,
-        "feature_score": candidate.feature_score, "match": match_dict(candidate.match),
-    }
+    result = dict(_line_dict(candidate.line))
+    result["rank"] = candidate.rank
+    result["rank_hex"] = rank_hex(candidate.rank)
+    result["signature_score"] = SIGNATURE_SCORE
+    result["feature_score"] = candidate.feature_score
+    result["match"] = candidate.match
+    return result
 
 
 def _driver_text(inf: str, provider: str, version: str, date) -> str:
@@ -61,10 +65,13 @@ def _driver_text(inf: str, provider: str, version: str, date) -> str:
 
 
 def _candidate_text(candidate) -> str:
-    p = candidate.package
-    return (f"{_driver_text(p.inf_name, p.provider, p.driver_version_text, p.driver_date)} "
-            f"ranks {rank_hex(candidate.rank)}: {match_text(candidate.match)}; feature score "
-            f"0x{candidate.feature_score:02X}")
+    line = candidate.line
+    if line.shown_text is None:
+        p = line.package
+        line.shown_text = _driver_text(p.inf_name, p.provider, p.driver_version_text,
+                                       p.driver_date)
+    return (f"{line.shown_text} ranks {rank_hex(candidate.rank)}: {match_text(candidate.match)}"
+            f"; feature score 0x{candidate.feature_score:02X}")
 
 
 class Installed:
@@ -91,7 +98,7 @@ class Installed:
                   "rank_hex": rank_hex(self.rank) if self.rank is not None else None,
                   "rank_estimated": self.candidate is None and self.rank is not None}
         match = self.candidate.match if self.candidate is not None else self.estimated
-        result["match"] = match_dict(match) if match is not None else None
+        result["match"] = match
         if self.candidate is not None:
             result["package"] = candidate_dict(self.candidate)
         return result
