@@ -149,13 +149,27 @@ class _Release:
         return None
 
 
+def _may_be_known(device: DeviceQuery, found: dict) -> bool:
+    """Whether a package of the lines found has the installed driver's INF digest or version,
+    which every rule of _Release asks for: most devices' drivers are not in the catalog."""
+    md5, version = device.inf_md5.upper(), parse_version(device.version_text)
+    if not md5 and version is None:
+        return False
+    for line in found:
+        package = line.package
+        if (md5 and md5 == package.md5) or (version is not None and
+                                           version == package.driver_version):
+            return True
+    return False
+
+
 def find_installed(device: DeviceQuery, found: dict):
     """(the installed driver's line and match, of Ranker.scored's, and how it was known) or
     (None, None), for a device with a driver. Of the package's lines, the one matched through
     the device's matching ID is the one Windows took."""
-    release, known = _Release(device), None
-    if not release.md5 and release.version is None:  # no rule can know it
+    if not _may_be_known(device, found):
         return None, None
+    release, known = _Release(device), None
     for line, (_, id_upper, _) in found.items():
         rule = release.rule(line.package, id_upper)
         if rule is not None and (known is None or rule < known[1]):
