@@ -132,10 +132,8 @@ def _hit(kind: int, position: int, line) -> tuple:
     """An index entry as Ranker.scored reads it: (kind, position, line, what a device's
     hardware ID adds its capped place to, what a compatible ID adds its to, that cap): the
     parts of hardware_score and compatible_score that depend on the entry alone."""
-    if kind == 0:
-        return (0, position, line, 0x0000, 0x2000, 0xFFF)
-    return (kind, position, line, 0x1000,
-            0x3000 + ((position if position < 0xF else 0xF) << 8), 0xFF)
+    return (kind, position, line, hardware_score(kind, 0), compatible_score(kind, position, 0),
+            0xFFF if kind == 0 else 0xFF)
 
 
 def identifier_score(id_upper: str, kind: int, position: int, ids: DeviceIds):
@@ -251,8 +249,6 @@ class Ranker:
     def _feature_score(self, package, section, install_section: str) -> int:
         """feature_score, once a package, install section and architecture: a package's
         sections for several architectures name the same install sections."""
-        if not package.feature_scores:
-            return DEFAULT_FEATURE_SCORE
         arch = self.arch or (section.decoration.arch if section.decoration else None)
         key = (package.id, install_section, arch)
         if key not in self._features:
@@ -294,9 +290,10 @@ class Ranker:
                 if known is None or score < known[0]:
                     best[line] = (score, id_upper, hit)
         for id_upper, m in ids.compatible_at.items():
+            # An ID in both lists counts at its place among the hardware IDs, which scores better.
             hits = by_id.get(id_upper)
-            if hits is None or id_upper in hardware_at:  # its place among the hardware IDs
-                continue  # counts, and scores better
+            if hits is None or id_upper in hardware_at:
+                continue
             for hit in hits:
                 cap = hit[5]
                 score, line = hit[4] + (m if m < cap else cap), hit[2]
