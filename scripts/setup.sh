@@ -9,6 +9,7 @@ packages=(
   # the stand-in service (Flask served by waitress, pages in Jinja2) and its property tests;
   # Debian's /usr/bin/python3 sees them
   python3-jinja2 python3-flask python3-waitress python3-hypothesis
+  python3-libarchive-c  # catalog.py import reads driver packs shipped as .zip and .cab
   iproute2 util-linux  # test lanes: a network namespace each (scripts/test-lane.sh)
   mingw-w64 g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
   wine wine64 fonts-wine

@@ -22,8 +22,9 @@ class StoredPackage:
     package: object  # inf_reader.InfPackage
     digest: str
     md5: str
-    path: str
+    path: str  # the INF file, or the outermost archive holding it
     imported: str
+    members: tuple = ()  # the INF's place inside that archive, outermost first
 
 
 @dataclasses.dataclass

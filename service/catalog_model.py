@@ -12,6 +12,7 @@ import contextlib
 import dataclasses
 
 from inf_decorations import parse_decoration
+from inf_reader import is_extension_class
 
 HARDWARE = "hardware"
 COMPATIBLE = "compatible"
@@ -30,6 +31,14 @@ class CatalogPackage:
     driver_version_text: str
     driver_version: tuple  # or None
     feature_scores: dict  # upper-cased install section -> FeatureScore
+    extension_id: str = ""  # an extension package's ExtensionId
+    components: tuple = ()  # "SWC\\..." IDs of the software components it adds
+    path: str = ""  # the INF file, or the outermost archive holding it
+    members: tuple = ()  # the INF's place inside that archive, outermost first
+
+    @property
+    def is_extension(self) -> bool:
+        return is_extension_class(self.class_name)
 
 
 @dataclasses.dataclass(slots=True)
@@ -88,12 +97,13 @@ class MemoryCatalog:
     def __init__(self):
         self.packages_by_id, self.sections, self.index, self.line_count = {}, {}, {}, 0
 
-    def add(self, package, digest: str, md5: str = "") -> int:
+    def add(self, package, digest: str, md5: str = "", path: str = "", members=()) -> int:
         number = len(self.packages_by_id) + 1
         self.packages_by_id[number] = CatalogPackage(
             number, digest, md5.upper(), package.name, package.provider, package.class_name,
             package.driver_date, package.driver_version_text, package.driver_version,
-            dict(package.feature_scores))
+            dict(package.feature_scores), package.extension_id, tuple(package.components),
+            path or package.name, tuple(members))
         flat, section_ids = flatten(package), []
         for entry, name, decoration in flat.sections:
             section_ids.append(len(self.sections) + 1)

@@ -36,7 +36,10 @@ CREATE TABLE IF NOT EXISTS catalog_packages (
     driver_version TEXT NOT NULL,
     catalog_file TEXT NOT NULL,
     feature_scores TEXT NOT NULL,
-    imported TEXT NOT NULL
+    imported TEXT NOT NULL,
+    extension_id TEXT NOT NULL DEFAULT '',
+    components TEXT NOT NULL DEFAULT '[]',
+    members TEXT NOT NULL DEFAULT '[]'
 );
 CREATE INDEX IF NOT EXISTS catalog_packages_by_md5 ON catalog_packages (md5);
 CREATE TABLE IF NOT EXISTS catalog_sections (
@@ -91,6 +94,26 @@ def create_catalog_tables(conn):
     for statement in filter(str.strip, _TABLES.split(";")):
         conn.execute(statement)
     _add_line_columns(conn)
+    add_package_columns(conn)
+
+
+# Columns catalog_packages gained, added to a catalog filled before them: an extension
+# package's ExtensionId ("" for a base package), the software components its
+# install sections add (a JSON list of "SWC\\..." IDs), and where in an archive the INF was
+# found (a JSON list of member paths, outermost archive first; [] for a file in a folder).
+_PACKAGE_COLUMNS = (("extension_id", "TEXT NOT NULL DEFAULT ''"),
+                    ("components", "TEXT NOT NULL DEFAULT '[]'"),
+                    ("members", "TEXT NOT NULL DEFAULT '[]'"))
+
+
+def add_package_columns(conn):
+    """Brings catalog_packages of an earlier layout up to date; a catalog filled before keeps
+    its packages, read as base packages from folders until they are imported again (their
+    class still tells an extension package)."""
+    have = {row[1] for row in conn.execute("PRAGMA table_info(catalog_packages)")}
+    for name, kind in _PACKAGE_COLUMNS:
+        if name not in have:
+            conn.execute("ALTER TABLE catalog_packages ADD COLUMN %s %s" % (name, kind))
 
 
 def _add_line_columns(conn):
@@ -185,7 +208,8 @@ def _package_row(number: int, stored) -> tuple:
     p = stored.package
     return (number, stored.digest, stored.md5.upper(), p.name, stored.path, p.class_name,
             p.class_guid, p.provider, p.driver_date.isoformat() if p.driver_date else None,
-            p.driver_version_text, p.catalog_file, json.dumps(p.feature_scores), stored.imported)
+            p.driver_version_text, p.catalog_file, json.dumps(p.feature_scores), stored.imported,
+            p.extension_id, json.dumps(p.components), json.dumps(list(stored.members)))
 
 
 def _rows(batch: list, package_id: int, section_id: int, line_id: int) -> dict:
@@ -227,7 +251,7 @@ def write_packages(conn, batch: list) -> int:
 
 
 def _insert_rows(conn, rows: dict):
-    conn.executemany("INSERT INTO catalog_packages VALUES (%s)" % ", ".join("?" * 13),
+    conn.executemany("INSERT INTO catalog_packages VALUES (%s)" % ", ".join("?" * 16),
                      rows["packages"])
     conn.executemany("INSERT INTO catalog_sections VALUES (?, ?, ?, ?, ?)", rows["sections"])
     conn.executemany("INSERT INTO catalog_lines VALUES (?, ?, ?, ?, ?, ?, ?)", rows["lines"])
@@ -307,7 +331,8 @@ class SqliteCatalog:
         for chunk in _chunks(sorted(set(package_ids))):
             for row in self.conn.execute(
                     "SELECT id, digest, md5, inf_name, provider, class, driver_date,"
-                    " driver_version, feature_scores FROM catalog_packages WHERE id IN (%s)"
+                    " driver_version, feature_scores, extension_id, components, path, members"
+                    " FROM catalog_packages WHERE id IN (%s)"
                     % _marks(chunk), chunk):
                 found[row[0]] = _package(row)
         return found
@@ -322,7 +347,14 @@ def _decoration(text: str):
 def _package(row) -> CatalogPackage:
     date = datetime.date.fromisoformat(row[6]) if row[6] else None
     return CatalogPackage(row[0], row[1], row[2], row[3], row[4], row[5], date, row[7],
-                          parse_version(row[7]), _feature_scores(row[8]))
+                          parse_version(row[7]), _feature_scores(row[8]), row[9],
+                          _json_tuple(row[10]), row[11], _json_tuple(row[12]))
+
+
+@functools.lru_cache(maxsize=1024)
+def _json_tuple(text: str) -> tuple:
+    """A stored JSON list as a tuple (shared read-only: most packages store "[]")."""
+    return tuple(json.loads(text))
 
 
 @functools.lru_cache(maxsize=1024)

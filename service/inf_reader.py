@@ -17,6 +17,7 @@ from inf_strings import strings_table, substitute
 from inf_text import InfSyntaxError, decode, parse_sections
 
 SIGNATURES = ("$WINDOWS NT$", "$CHICAGO$", "$WINDOWS 95$")
+EXTENSION_CLASS = "EXTENSION"  # Class=Extension: the package extends a base package
 DEFAULT_FEATURE_SCORE = 0xFF
 _FEATURE_SCORE = re.compile(r"(?:0?x)?([0-9a-f]{1,2})", re.IGNORECASE)
 
@@ -50,15 +51,29 @@ class InfPackage:
     driver_version_text: str = ""
     driver_version: tuple = None
     catalog_file: str = ""
+    # An extension package's [Version] ExtensionId, lower-cased with its braces; "" for a base
+    # package (see is_extension).
+    extension_id: str = ""
     models: list = dataclasses.field(default_factory=list)
     # Upper-cased install section (with its platform extension, if any) -> its FeatureScore,
     # or None when it has none; for the install sections the model lines name.
     feature_scores: dict = dataclasses.field(default_factory=dict)
+    # The software components the install sections add (AddComponent): their hardware IDs,
+    # "SWC\\<ComponentId>", each once, in the order first named.
+    components: list = dataclasses.field(default_factory=list)
     warnings: list = dataclasses.field(default_factory=list)
+
+    @property
+    def is_extension(self) -> bool:
+        return is_extension_class(self.class_name)
 
     @property
     def line_count(self) -> int:
         return sum(len(section.lines) for section in self.models)
+
+
+def is_extension_class(class_name: str) -> bool:
+    return class_name.strip().upper() == EXTENSION_CLASS
 
 
 @dataclasses.dataclass
@@ -125,6 +140,10 @@ def _read_version(reader: _Reader):
     package.class_guid = reader.directive_text("Version", "ClassGUID")
     package.provider = reader.directive_text("Version", "Provider")
     package.catalog_file = _catalog_file(reader)
+    package.extension_id = reader.directive_text("Version", "ExtensionId").strip().lower()
+    if package.is_extension and not package.extension_id:
+        reader.warn(reader.sections.first_line["VERSION"],
+                    "an extension package without an ExtensionId")
     entry = reader.directive("Version", "DriverVer")
     if entry is None:
         return
@@ -204,6 +223,26 @@ def _feature_score(reader: _Reader, section: str):
 def _read_install_sections(reader: _Reader):
     for name in _install_section_names(reader):
         reader.package.feature_scores[name] = _feature_score(reader, name)
+        _read_components(reader, name + ".COMPONENTS")
+
+
+def _read_components(reader: _Reader, section: str):
+    """A software component is a device of its own, "SWC\\<ComponentId>", that Windows makes
+    when the install section names it: AddComponent = name, flags, component install section,
+    whose ComponentIds gives the IDs (the component's name when it gives none)."""
+    known = reader.package.components
+    for entry in reader.sections.get(section):
+        if entry.key is None or reader.text(entry.key).upper() != "ADDCOMPONENT":
+            continue
+        fields = [reader.text(f).strip() for f in entry.fields] + ["", "", ""]
+        ids = []
+        if fields[2]:
+            found = reader.directive(fields[2], "ComponentIds")
+            ids = [reader.text(f).strip() for f in found.fields] if found else []
+        for component_id in filter(None, ids or fields[:1]):
+            hardware_id = "SWC\\" + component_id
+            if hardware_id.upper() not in (k.upper() for k in known):
+                known.append(hardware_id)
 
 
 def read_inf(data: bytes, name: str) -> tuple:

@@ -43,6 +43,7 @@ MIGRATIONS = [
     received_scans,
     decoded_scans,
     catalog_store.create_catalog_tables,  # version 3: the driver catalog (catalog.py import)
+    catalog_store.add_package_columns,  # version 4: extension packages, components, archives
 ]
 
 
