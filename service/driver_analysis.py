@@ -17,7 +17,7 @@ import operator
 import re
 
 import driver_ranking
-from driver_verdicts import VERDICTS, Installed, candidate_dict, verdict
+from driver_verdicts import VERDICTS, Installed, candidate_dict, extension_dict, verdict
 from driver_versions import parse_date, parse_version
 from inf_decorations import TargetOs
 from scan_report import id_list
@@ -26,8 +26,9 @@ from scan_report import id_list
 BETTER_AVAILABLE = ("better_match", "newer_version", "newer_driver", "no_driver")
 
 ASSUMPTIONS = [
-    "Every catalog package is taken as signed (signature score 0x0D): a scan cannot say how "
-    "a package is signed.",
+    "Every catalog package is taken as signed with a trusted signature (signature score 0x00 "
+    "in its rank; signer score 0x0D000005, as for WHQL): a scan cannot say how a package is "
+    "signed.",
     "INF strings are read as on an English (United States) system.",
 ]
 _OEM_NAME = re.compile(r"oem[0-9]+\.inf", re.IGNORECASE)
@@ -156,6 +157,8 @@ def _may_be_known(device: DeviceQuery, found: dict) -> bool:
     if not md5 and version is None:
         return False
     for line in found:
+        if line.extension:
+            continue
         package = line.package
         if (md5 and md5 == package.md5) or (version is not None and
                                            version == package.driver_version):
@@ -171,6 +174,8 @@ def find_installed(device: DeviceQuery, found: dict):
         return None, None
     release, known = _Release(device), None
     for line, (_, id_upper, _) in found.items():
+        if line.extension:  # the device's driver is a base package
+            continue
         rule = release.rule(line.package, id_upper)
         if rule is not None and (known is None or rule < known[1]):
             known = (line.package.id, rule)
@@ -200,7 +205,8 @@ def estimated_match(device: DeviceQuery, ids: driver_ranking.DeviceIds):
 
 
 def analyse_device(device: DeviceQuery, ids: driver_ranking.DeviceIds,
-                   ranker: driver_ranking.Ranker) -> dict:
+                   ranker: driver_ranking.Ranker, components: dict = None) -> dict:
+    """components: upper-cased "SWC\\..." ID -> the numbers of the scan's devices with it."""
     found = ranker.scored(ids)
     best, candidates = driver_ranking.best_of(found)
     if best is not None:
@@ -212,11 +218,27 @@ def analyse_device(device: DeviceQuery, ids: driver_ranking.DeviceIds,
         installed = Installed(device, candidate, how,
                               None if candidate is not None else estimated_match(device, ids))
     code, reasons = verdict(device, best, installed)
+    has_base = best is not None or device.has_driver
+    extensions = [extension_dict(ranker.candidate(ids, line, match), competing, has_base,
+                                 components or {})
+                  for line, match, competing in driver_ranking.extensions_of(found)]
     return {"number": device.number, "name": device.name, "class": device.class_name,
             "verdict": code, "verdict_text": VERDICTS[code], "reasons": reasons,
             "best": candidate_dict(best) if best is not None else None,
             "installed": installed.as_dict() if installed is not None else None,
-            "candidates": candidates}
+            "candidates": candidates, "extensions": extensions}
+
+
+def software_components(devices: list) -> dict:
+    """Upper-cased hardware ID -> the numbers of the devices with it, for the software
+    components ("SWC\\...") the scan has: what an extension's or a driver's AddComponent makes."""
+    found = {}
+    for device in devices:
+        for hardware_id in device.hardware_ids:
+            key = hardware_id.upper()
+            if key.startswith("SWC\\") and device.number not in found.get(key, ()):
+                found.setdefault(key, []).append(device.number)
+    return found
 
 
 def analyse_devices(view, devices: list, target: TargetOs) -> list:
@@ -230,7 +252,8 @@ def analyse_devices(view, devices: list, target: TargetOs) -> list:
         package_ids = {hit[4] for hit in hits}  # catalog_model.HIT_FIELDS
         packages, sections = view.packages(package_ids), view.sections_of(package_ids)
     ranker = driver_ranking.Ranker(hits, packages, sections, target)
-    return [analyse_device(device, device_ids, ranker)
+    components = software_components(devices)
+    return [analyse_device(device, device_ids, ranker, components)
             for device, device_ids in zip(devices, ids)]
 
 

@@ -8,8 +8,15 @@ section's FeatureScore, 0xFF when it has none) and the identifier score THHH:
   0x2000 + m   the device's m-th compatible ID is the line's hardware ID
   0x3000 + m + 0x100 * k   ... is the line's k-th compatible ID
 (n, m, k counted from 0). A scan cannot say how a package is signed, so every catalog package
-is taken as signed (Windows' best signature score, 0x0D). On equal ranks the newer DriverVer
-date wins, then the higher version.
+is taken as signed with a trusted signature, whose signature score is 0x00: ranks read
+0x00GGTHHH, as setupapi.dev.log and pnputil show them. Windows logs the signer score apart
+(0x0D000005 for a WHQL signature); it is not part of the rank. On equal ranks the newer
+DriverVer date wins, then the higher version.
+
+Base and extension packages ("Using an extension INF file"): the driver is chosen among base
+packages only. Extension packages (Class=Extension) are applied on top of it: of those whose
+lines match the device in a models section that applies, Windows takes one per ExtensionId,
+the one with the newest DriverVer date, then the highest version; their ranks do not decide.
 
 Pure: takes what the catalog answered for a scan (catalog_model's hits, packages and
 sections), the devices and the system. A scan has a thousand devices or more, so the work done
@@ -23,7 +30,8 @@ import operator
 import inf_decorations
 from catalog_model import KINDS
 
-SIGNATURE_SCORE = 0x0D  # Windows' score for a trusted signature
+SIGNATURE_SCORE = 0x00  # the rank's signature part for a trusted signature
+SIGNER_SCORE = 0x0D000005  # the signer score Windows logs for a WHQL signature
 DEFAULT_FEATURE_SCORE = 0xFF
 MATCH_TYPES = {
     0x0000: "device hardware ID = INF hardware ID",
@@ -66,6 +74,7 @@ class RankedLine:
     base: int  # the rank less the identifier score
     order: tuple  # package_order
     applies: bool  # its models section is the one Windows takes on this system
+    extension: bool  # its package is an extension package, never the device's driver
     # What a report shows of the line whatever the device (driver_verdicts), made when first
     # shown: a scan shows many lines more than once.
     shown: dict = None
@@ -256,21 +265,23 @@ class Ranker:
         return self._features[key]
 
     def _section_group(self, package_id: int, section_id: int) -> tuple:
-        """(package, section, package order, whether the section applies): the same for every
-        line of a models section, and worked out once."""
+        """(package, section, package order, whether the section applies, whether the package
+        is an extension): the same for every line of a models section, and worked out once."""
         group = self._section_groups.get(section_id)
         if group is None:
             package, section = self.packages[package_id], self.sections[section_id]
             group = self._section_groups[section_id] = (
-                package, section, self._package_order(package), self.choice.applies(section))
+                package, section, self._package_order(package), self.choice.applies(section),
+                package.is_extension)
         return group
 
     def _ranked_line(self, line_id: int, description: str, install_section: str,
                      package_id: int, section_id: int) -> RankedLine:
-        package, section, order, applies = self._section_group(package_id, section_id)
+        package, section, order, applies, extension = self._section_group(package_id,
+                                                                           section_id)
         feature = self._feature_score(package, section, install_section)
         return RankedLine(line_id, description, install_section, package, section, feature,
-                          (SIGNATURE_SCORE << 24) | (feature << 16), order, applies)
+                          (SIGNATURE_SCORE << 24) | (feature << 16), order, applies, extension)
 
     def scored(self, ids: DeviceIds) -> dict:
         """The device's best match with each catalog line naming one of its IDs: the scores
@@ -315,12 +326,13 @@ def line_order(line: RankedLine, score: int) -> tuple:
 
 
 def best_of(found: dict) -> tuple:
-    """Of scored()'s lines, the one Windows would take, and how many packages have a line
-    whose models section applies: ((line, match) of the best whose models section applies, or
-    None; that count). Ranks are compared first: line_order's tuples only on equal ranks."""
+    """Of scored()'s lines, the base driver Windows would take, and how many base packages have
+    a line whose models section applies: ((line, match) of the best whose models section
+    applies, or None; that count). Ranks are compared first: line_order's tuples only on equal
+    ranks."""
     best, best_rank, packages = None, None, set()
     for line, match in found.items():
-        if not line.applies:
+        if not line.applies or line.extension:
             continue
         packages.add(line.package.id)
         rank = line.base | match[0]
@@ -328,3 +340,29 @@ def best_of(found: dict) -> tuple:
                 rank == best_rank and (line.order, line.id) < (best[0].order, best[0].id)):
             best, best_rank = (line, match), rank
     return best, len(packages)
+
+
+def extension_group(package) -> str:
+    """The ExtensionId Windows picks one package of; an extension package without one (Windows
+    would refuse to install it) is a group of its own."""
+    return package.extension_id or "digest:" + package.digest
+
+
+def extensions_of(found: dict) -> list:
+    """Of scored()'s lines, the extension packages Windows would apply on top of the base
+    driver: for each ExtensionId, the newest by DriverVer date, then the highest version (as
+    "Using an extension INF file" says; package_order is that order), among the packages with
+    a line that matches in a models section that applies. [(line, match, how many packages
+    of its ExtensionId matched)] by ExtensionId; of the chosen package, its best-ranked line."""
+    groups = {}
+    for line, match in found.items():
+        if line.applies and line.extension:
+            groups.setdefault(extension_group(line.package), []).append((line, match))
+    chosen = []
+    for key in sorted(groups):
+        members = groups[key]
+        newest = min(line.order for line, _ in members)
+        line, match = min(((line, match) for line, match in members if line.order == newest),
+                          key=lambda item: line_order(item[0], item[1][0]))
+        chosen.append((line, match, len({other.package.id for other, _ in members})))
+    return chosen

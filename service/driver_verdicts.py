@@ -3,7 +3,7 @@ reasons a person can check, as plain values ready for JSON."""
 
 import functools
 
-from driver_ranking import SIGNATURE_SCORE
+from driver_ranking import SIGNATURE_SCORE, SIGNER_SCORE
 from driver_versions import newer, parse_date, parse_version
 
 VERDICTS = {
@@ -54,6 +54,7 @@ def candidate_dict(candidate) -> dict:
     result["rank"] = candidate.rank
     result["rank_hex"] = rank_hex(candidate.rank)
     result["signature_score"] = SIGNATURE_SCORE
+    result["signer_score"] = SIGNER_SCORE
     result["feature_score"] = candidate.feature_score
     result["match"] = candidate.match
     return result
@@ -152,3 +153,27 @@ def verdict(device, best, installed: Installed) -> tuple:
         return "no_driver", reasons + ["the device has no driver"]
     code, why = _compare(best, installed)
     return code, reasons + [installed.text(), why]
+
+
+def _components(package, components: dict) -> list:
+    """The software components the package adds, each with the scan's devices that are it."""
+    return [{"id": text, "devices": components.get(text.upper(), [])}
+            for text in package.components]
+
+
+def extension_dict(candidate, competing: int, has_base: bool, components: dict) -> dict:
+    """An extension package Windows would apply to the device (driver_ranking.extensions_of),
+    as the report and its JSON give it: the line, its match, and why it is the one."""
+    p = candidate.package
+    result = candidate_dict(candidate)
+    result["extension_id"] = p.extension_id
+    result["competing"] = competing
+    result["components"] = _components(p, components)
+    why = (f"extension {p.extension_id or '(no ExtensionId)'}: {_candidate_text(candidate)}; "
+           + ("the only extension package with this ExtensionId that matches" if competing == 1
+              else f"the newest of {competing} extension packages with this ExtensionId that "
+                   "match (DriverVer date, then version, decides; rank does not)"))
+    if not has_base:
+        why += "; it is applied only on top of a base driver, and the device has none"
+    result["reason"] = why
+    return result

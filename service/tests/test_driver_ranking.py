@@ -51,52 +51,52 @@ def sections_inf(sections: str, manufacturer: str = "Maker=M,NTamd64,NTamd64.10.
 RANKING = [
     ("hardware ID match: 0x0000 plus the place of the device's ID",
      [("second.inf", package_inf(models="D=I,ROOT\\B")), ("first.inf", package_inf())],
-     device(["ROOT\\A", "ROOT\\B"]), WIN10_X64, ("no_driver", "first.inf", "0x0DFF0000")),
+     device(["ROOT\\A", "ROOT\\B"]), WIN10_X64, ("no_driver", "first.inf", "0x00FF0000")),
     ("second ID of the device: 0x0001",
      [("second.inf", package_inf(models="D=I,ROOT\\B"))],
-     device(["ROOT\\A", "ROOT\\B"]), WIN10_X64, ("no_driver", "second.inf", "0x0DFF0001")),
+     device(["ROOT\\A", "ROOT\\B"]), WIN10_X64, ("no_driver", "second.inf", "0x00FF0001")),
     ("device hardware ID = line compatible ID: 0x1000 plus the device's place",
      [("c.inf", package_inf(models="D=I,OTHER,X,ROOT\\B"))],
-     device(["ROOT\\A", "ROOT\\B"]), WIN10_X64, ("no_driver", "c.inf", "0x0DFF1001")),
+     device(["ROOT\\A", "ROOT\\B"]), WIN10_X64, ("no_driver", "c.inf", "0x00FF1001")),
     ("device compatible ID = line hardware ID: 0x2000 plus the device's place",
      [("c.inf", package_inf(models="D=I,CID\\1"))],
-     device(["ROOT\\A"], ["CID\\0", "CID\\1"]), WIN10_X64, ("no_driver", "c.inf", "0x0DFF2001")),
+     device(["ROOT\\A"], ["CID\\0", "CID\\1"]), WIN10_X64, ("no_driver", "c.inf", "0x00FF2001")),
     ("compatible = compatible: 0x3000 plus 0x100 a place in the line plus the device's place",
      [("c.inf", package_inf(models="D=I,OTHER,X,CID\\1"))],
-     device(["ROOT\\A"], ["CID\\0", "CID\\1"]), WIN10_X64, ("no_driver", "c.inf", "0x0DFF3101")),
+     device(["ROOT\\A"], ["CID\\0", "CID\\1"]), WIN10_X64, ("no_driver", "c.inf", "0x00FF3101")),
     ("a line with compatible IDs only",
      [("c.inf", package_inf(models="D=I,,ROOT\\A"))],
-     device(["ROOT\\A"]), WIN10_X64, ("no_driver", "c.inf", "0x0DFF1000")),
+     device(["ROOT\\A"]), WIN10_X64, ("no_driver", "c.inf", "0x00FF1000")),
     ("any hardware ID match beats any compatible ID match",
      [("compat.inf", package_inf(models="D=I,CID\\0")),
       ("late.inf", package_inf(models="D=I,ROOT\\F"))],
      device(["ROOT\\A", "ROOT\\B", "ROOT\\C", "ROOT\\D", "ROOT\\E", "ROOT\\F"], ["CID\\0"]),
-     WIN10_X64, ("no_driver", "late.inf", "0x0DFF0005")),
+     WIN10_X64, ("no_driver", "late.inf", "0x00FF0005")),
     ("IDs compare without regard to case",
      [("c.inf", package_inf(models="D=I,root\\a"))],
-     device(["ROOT\\A"]), WIN10_X64, ("no_driver", "c.inf", "0x0DFF0000")),
+     device(["ROOT\\A"]), WIN10_X64, ("no_driver", "c.inf", "0x00FF0000")),
     ("a lower FeatureScore outranks a better identifier score",
      [("exact.inf", package_inf(date="01/01/2026")),
       ("featured.inf", package_inf(models="D=I,OTHER,ROOT\\A",
                                    extra="[I]\nFeatureScore=0xFE\n"))],
-     device(["ROOT\\A"]), WIN10_X64, ("no_driver", "featured.inf", "0x0DFE1000")),
+     device(["ROOT\\A"]), WIN10_X64, ("no_driver", "featured.inf", "0x00FE1000")),
     ("FeatureScore of the install section with the system's platform extension",
      [("f.inf", package_inf(extra="[I]\nFeatureScore=0x10\n[I.NTamd64]\nFeatureScore=0xF0\n"))],
-     device(["ROOT\\A"]), WIN10_X64, ("no_driver", "f.inf", "0x0DF00000")),
+     device(["ROOT\\A"]), WIN10_X64, ("no_driver", "f.inf", "0x00F00000")),
     ("... and of the undecorated one where no decorated one exists",
      [("f.inf", package_inf(extra="[I]\nFeatureScore=0x10\n[I.NTamd64]\nFeatureScore=0xF0\n"))],
-     device(["ROOT\\A"]), WIN10_X86, ("no_driver", "f.inf", "0x0D100000")),
+     device(["ROOT\\A"]), WIN10_X86, ("no_driver", "f.inf", "0x00100000")),
     ("an install section with the platform extension but no FeatureScore has the default",
      [("f.inf", package_inf(extra="[I]\nFeatureScore=0x10\n[I.NTamd64]\nCopyFiles=x\n"))],
-     device(["ROOT\\A"]), WIN10_X64, ("no_driver", "f.inf", "0x0DFF0000")),
+     device(["ROOT\\A"]), WIN10_X64, ("no_driver", "f.inf", "0x00FF0000")),
     ("equal ranks: the newer date wins",
      [("old.inf", package_inf(date="01/01/2024", version="9.0.0.0")),
       ("new.inf", package_inf(date="02/01/2024", version="1.0.0.0"))],
-     device(), WIN10_X64, ("no_driver", "new.inf", "0x0DFF0000")),
+     device(), WIN10_X64, ("no_driver", "new.inf", "0x00FF0000")),
     ("equal ranks and dates: the higher version wins",
      [("low.inf", package_inf(version="1.10.0.0")), ("high.inf", package_inf(version="1.9.0.0")),
       ("higher.inf", package_inf(version="1.10.0.1"))],
-     device(), WIN10_X64, ("no_driver", "higher.inf", "0x0DFF0000")),
+     device(), WIN10_X64, ("no_driver", "higher.inf", "0x00FF0000")),
 ]
 
 SERVER_SECTIONS = "[M.NTamd64]\nD=I,ROOT\\A\n[M.NTamd64.10.0.3]\nD=I,ROOT\\B\n"
@@ -166,8 +166,8 @@ class Ranking(unittest.TestCase):
         self.assertEqual(best, {
             "inf": "c.inf", "provider": "P", "version": "1.0.0.0", "date": "2024-01-01",
             "class": "System", "digest": "sha-c.inf", "description": "Desc",
-            "models_section": "Models.NTamd64", "install_section": "I", "rank": 0x0DFF3101,
-            "rank_hex": "0x0DFF3101", "signature_score": 0x0D, "feature_score": 0xFF,
+            "models_section": "Models.NTamd64", "install_section": "I", "rank": 0x00FF3101,
+            "rank_hex": "0x00FF3101", "signature_score": 0x00, "signer_score": 0x0D000005, "feature_score": 0xFF,
             "match": {"device_id": "CID\\1", "device_list": "compatible", "device_position": 1,
                       "inf_list": "compatible", "inf_position": 1, "identifier_score": 0x3101,
                       "type": "device compatible ID = INF compatible ID"}})
@@ -240,14 +240,14 @@ class Verdicts(unittest.TestCase):
                          device(["ROOT\\Z", "ROOT\\A"], **installed(provider="Gone")))
         self.assertEqual({k: result["installed"][k] for k in
                           ("in_catalog", "rank_hex", "rank_estimated")},
-                         {"in_catalog": False, "rank_hex": "0x0DFF0001", "rank_estimated": True})
+                         {"in_catalog": False, "rank_hex": "0x00FF0001", "rank_estimated": True})
         self.assertIn("not in the catalog", result["reasons"][1])
 
     def test_installed_line_is_the_one_windows_took_through_the_matching_id(self):
         view = catalog(("x.inf", package_inf(models="D=I,ROOT\\A\nE=I,ROOT\\B")))
         result = analyse(view, device(["ROOT\\A", "ROOT\\B"], **installed(matching_id="ROOT\\B")))
         self.assertEqual((result["verdict"], result["installed"]["rank_hex"]),
-                         ("best_match", "0x0DFF0001"))
+                         ("best_match", "0x00FF0001"))
 
 
 class ScanSystem(unittest.TestCase):

@@ -73,17 +73,17 @@ class WithCatalog(CatalogCase):
         self.assertEqual(cell.find(cls="catalog-inf").text(), "qbdevices.inf")
         self.assertEqual(cell.find(cls="matched").text(),
                          "ROOT\\QBE2E_DRIVEN (the device's hardware ID 1) as the line's "
-                         "hardware ID, rank 0x0DFE0000")
+                         "hardware ID, rank 0x00FE0000")
         reasons = [li.text() for li in cell.find("details", "reasons").find_all("li")]
         self.assertEqual(len(reasons), 3)
-        self.assertIn("a lower rank wins: 0x0DFE0000 against 0x0DFF0000", reasons)
+        self.assertIn("a lower rank wins: 0x00FE0000 against 0x00FF0000", reasons)
         self.assertEqual(cell.attrs["title"].split("\n"), reasons)  # the same on hover
 
     def test_a_match_through_a_compatible_id_says_so(self):
         cell = device_rows(self.page(self.number))[BARE].find("td", "best")
         self.assertEqual(cell.find(cls="matched").text(),
                          "ROOT\\QBE2E_BARE (the device's hardware ID 1) as the line's "
-                         "compatible ID 1, rank 0x0DFF1000")
+                         "compatible ID 1, rank 0x00FF1000")
         self.assertEqual(cell.find(cls="catalog-inf").text(), "qbbare.inf")
 
     def test_the_json_carries_the_same_beside_its_keys(self):
@@ -98,7 +98,7 @@ class WithCatalog(CatalogCase):
         best = {d["name"]: d["best"] for d in analysis["devices"]}[DRIVEN]
         self.assertEqual((best["inf"], best["version"], best["rank_hex"],
                           best["match"]["device_id"]),
-                         ("qbdevices.inf", "2.5.0.0", "0x0DFE0000", "ROOT\\QBE2E_DRIVEN"))
+                         ("qbdevices.inf", "2.5.0.0", "0x00FE0000", "ROOT\\QBE2E_DRIVEN"))
         self.assertTrue(any("signed" in text for text in analysis["assumptions"]))
 
 
