@@ -18,11 +18,13 @@ def matched_text(best: dict) -> str:
 
 
 def device_view(result: dict) -> dict:
-    best = result["best"]
+    """The verdict stands on the base driver; the extension packages' reasons follow its."""
+    best, extensions = result["best"], result.get("extensions", [])
+    reasons = result["reasons"] + [extension["reason"] for extension in extensions]
     return {"verdict": result["verdict"], "verdict_text": result["verdict_text"],
             "better": result["verdict"] in BETTER_AVAILABLE, "best": best,
-            "matched": matched_text(best) if best else "", "reasons": result["reasons"],
-            "title": "\n".join(result["reasons"])}
+            "matched": matched_text(best) if best else "", "extensions": extensions,
+            "reasons": reasons, "title": "\n".join(reasons)}
 
 
 def by_device(analysis) -> dict:

@@ -30,15 +30,16 @@ DEVICES = [
 ]
 
 
-def import_samples(db: str, folder: str = SAMPLES):
+def import_samples(db: str, folder: str = SAMPLES, problems_allowed: bool = False):
     """The sample catalog (or the INF files of folder) imported into the database at db, as
-    catalog.py import does."""
+    catalog.py import does; a file refused fails the test unless problems_allowed (real
+    packages hold files Windows refuses)."""
     conn = sqlite3.connect(db, timeout=30)
     try:
         summary = catalog_import.import_folders(conn, [folder])
     finally:
         conn.close()
-    if summary.problems:
+    if summary.problems and not problems_allowed:
         raise AssertionError("sample catalog: %s" % summary.problems)
     return summary
 

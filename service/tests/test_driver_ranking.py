@@ -250,6 +250,73 @@ class Verdicts(unittest.TestCase):
                          ("best_match", "0x00FF0001"))
 
 
+def extension_inf(extension_id: str, date: str = "01/01/2024", version: str = "1.0.0.0",
+                  models: str = "D=I,ROOT\\A", decorations: str = "NTx86, NTamd64") -> str:
+    """An extension package: package_inf's, with Class=Extension and an ExtensionId."""
+    text = package_inf(date=date, version=version, models=models, decorations=decorations)
+    extension = "Class=Extension\r\nExtensionId=%s" % extension_id if extension_id else \
+        "Class=Extension"
+    return text.replace("Class=System", extension, 1)
+
+
+EXT_A, EXT_B = "{AAAAAAAA-0000-0000-0000-000000000001}", "{BBBBBBBB-0000-0000-0000-000000000002}"
+# Each row: (rule, catalog packages, device, (best INF, [extension INFs applied])).
+EXTENSIONS = [
+    ("an extension matching a better-ranked ID never becomes the device's driver",
+     [("base.inf", package_inf(models="D=I,ROOT\\B")),
+      ("ext.inf", extension_inf(EXT_A, models="D=I,ROOT\\A"))],
+     device(["ROOT\\A", "ROOT\\B"]), ("base.inf", ["ext.inf"])),
+    ("of one ExtensionId, the newest DriverVer date wins, whatever the ranks",
+     [("old.inf", extension_inf(EXT_A, date="01/01/2023", models="D=I,ROOT\\A")),
+      ("new.inf", extension_inf(EXT_A, date="06/01/2024", models="D=I,,ROOT\\A"))],
+     device(), (None, ["new.inf"])),
+    ("... on the same date the higher version",
+     [("low.inf", extension_inf(EXT_A, version="2.0.0.0")),
+      ("high.inf", extension_inf(EXT_A, version="10.0.0.0"))],
+     device(), (None, ["high.inf"])),
+    ("each ExtensionId gives one package, listed in the order of the IDs",
+     [("b.inf", extension_inf(EXT_B)), ("a.inf", extension_inf(EXT_A)),
+      ("a_old.inf", extension_inf(EXT_A.lower(), date="01/01/2020"))],
+     device(), (None, ["a.inf", "b.inf"])),
+    ("an extension whose models section is not for this system is not applied",
+     [("base.inf", package_inf()), ("ext.inf", extension_inf(EXT_A, decorations="NTarm64"))],
+     device(), ("base.inf", [])),
+    ("an extension without an ExtensionId is a group of its own",
+     [("x.inf", extension_inf("")), ("y.inf", extension_inf(""))],
+     device(), (None, ["x.inf", "y.inf"])),
+]
+
+
+class Extensions(unittest.TestCase):
+    def test_rules(self):
+        for rule, packages, dev, (best, extensions) in EXTENSIONS:
+            with self.subTest(rule):
+                result = analyse(catalog(*packages), dev)
+                self.assertEqual((result["best"] or {}).get("inf"), best)
+                self.assertEqual([e["inf"] for e in result["extensions"]], extensions)
+
+    def test_counts_and_verdict_are_the_base_drivers(self):
+        view = catalog(("base.inf", package_inf(models="D=I,ROOT\\B")),
+                       ("ext.inf", extension_inf(EXT_A, models="D=I,ROOT\\A")),
+                       ("ext2.inf", extension_inf(EXT_A, date="01/01/2020")))
+        result = analyse(view, device(["ROOT\\A", "ROOT\\B"], **installed(provider="P",
+                                      version_text="1.0.0.0", date_text="1-1-2024",
+                                      matching_id="ROOT\\B")))
+        self.assertEqual((result["verdict"], result["candidates"]), ("best_match", 1))
+        self.assertEqual("0x00FF0001", result["installed"]["rank_hex"])
+        extension = result["extensions"][0]
+        self.assertEqual((extension["extension_id"], extension["competing"]),
+                         (EXT_A.lower(), 2))
+        self.assertIn("the newest of 2 extension packages with this ExtensionId",
+                      extension["reason"])
+
+    def test_an_extension_alone_says_it_needs_a_base_driver(self):
+        result = analyse(catalog(("ext.inf", extension_inf(EXT_A))), device())
+        self.assertEqual(result["verdict"], "no_match")
+        self.assertIn("applied only on top of a base driver, and the device has none",
+                      result["extensions"][0]["reason"])
+
+
 class ScanSystem(unittest.TestCase):
     def test_target_os_from_computer_lines(self):
         cases = [

@@ -14,7 +14,7 @@ import catalog_scan  # noqa: E402 (after app_case puts the service on the path)
 import page_tree  # noqa: E402
 from catalog_scan import BARE, DEVICES, DRIVEN, HOSTILE, HUB, HWID, import_samples
 import schema  # noqa: E402
-from report_samples import main_scan
+from report_samples import Sample, main_scan
 from scan_store import ScanStore
 
 VERDICTS = {DRIVEN: "better match", BARE: "no driver installed; this one fits",
@@ -100,6 +100,48 @@ class WithCatalog(CatalogCase):
                           best["match"]["device_id"]),
                          ("qbdevices.inf", "2.5.0.0", "0x00FE0000", "ROOT\\QBE2E_DRIVEN"))
         self.assertTrue(any("signed" in text for text in analysis["assumptions"]))
+
+
+FX2 = "OSR USB FX2 board"
+FX2_DEVICES = [Sample(FX2, "USB", hwids=("USB\\VID_0547&PID_1002&REV_0000",
+                                         "USB\\VID_0547&PID_1002"),
+                      compat=("USB\\Class_ff&SubClass_00&Prot_00", "USB\\Class_ff"),
+                      instance="USB\\VID_0547&PID_1002\\5&1", problem="28")]
+
+
+class WithExtensionPackages(CatalogCase):
+    """Real packages (tests/driver_samples): a base driver and two extension packages for one
+    board, on Windows 10 22H2 x64."""
+
+    def setUp(self):
+        super().setUp()
+        import_samples(self.db, os.path.join(os.path.dirname(__file__), "driver_samples"),
+                       problems_allowed=True)
+        self.number = self.post(main_scan(FX2_DEVICES, HWID))
+
+    def test_the_row_gives_the_base_drivers_verdict_with_the_extensions_beside_it(self):
+        cell = device_rows(self.page(self.number))[FX2].find("td", "best")
+        self.assertEqual(cell.find(cls="verdict").text(), "no driver installed; this one fits")
+        self.assertEqual(cell.find(cls="catalog-inf").text(),
+                         "usb_kmdf_enumswitches_sys_kmdf_enumswitches.inf")
+        items = cell.find("ul", "extensions").find_all("li")
+        self.assertEqual([li.find("a").text() for li in items],
+                         ["general_DCHU_osrfx2_DCHU_extension_tight_osrfx2_DCHU_extension_"
+                          "osrfx2_DCHU_extension.inf", "general_DCHU_osrfx2_DCHU_extension_"
+                          "loose_osrfx2_DCHU_extension_osrfx2_DCHU_extension.inf"])
+        for link in [li.find("a") for li in items] + [cell.find(cls="catalog-inf").find("a")]:
+            self.assertRegex(link.attrs["href"], r"^/catalog/packages/[0-9a-f]{64}$")
+        reasons = [li.text() for li in cell.find("details", "reasons").find_all("li")]
+        self.assertEqual(2, sum(r.startswith("extension {") for r in reasons), reasons)
+
+    def test_counts_and_json_count_base_drivers_only(self):
+        analysis = self.json_of(self.number)["analysis"]
+        self.assertEqual((analysis["better_available"], analysis["counts"]["no_driver"]), (1, 1))
+        fx2 = analysis["devices"][0]
+        self.assertEqual([e["extension_id"] for e in fx2["extensions"]],
+                         ["{94a1f6b4-1174-436f-baf8-ac737ad7de55}",
+                          "{aaaaaaaa-aaaa-aaaa-aaaa-aaaaaaaaaaaa}"])
+        self.assertEqual(fx2["best"]["inf"], "usb_kmdf_enumswitches_sys_kmdf_enumswitches.inf")
 
 
 class WithoutCatalog(CatalogCase):
