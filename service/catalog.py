@@ -1,22 +1,32 @@
 #!/usr/bin/env python3
 """The driver catalog from the command line.
 
-    catalog.py import [--db PATH] FOLDER...   read every *.inf below the folders into the catalog
-    catalog.py status [--db PATH]             how many packages and lines, and when last filled
+    catalog.py import [--db PATH] [--quiet] SOURCE...   read driver packages into the catalog
+    catalog.py status [--db PATH]                       how many packages and lines, and when
+                                                        last filled
+
+A SOURCE is a folder (every *.inf below it, and every .zip and .cab archive), an .inf file, or
+a driver pack shipped as a .zip or .cab archive; archives inside archives are read too (a cab
+in a zip), within bounds against archive bombs (catalog_archive.Limits). A damaged or refused
+archive adds nothing and is skipped whole. On a terminal the import shows how far it is on one
+line of stderr, rewritten in place; --quiet, or stderr not a terminal, shows none.
 
 The database is the service's (by default ${XDG_DATA_HOME:-~/.local/share}/quillborne/
 scans.sqlite, as run.sh gives it). Exit status of import: 0 when every INF was stored, 1 when
-some were skipped (each is printed with its name and line), 2 when the database cannot be
-opened. Of status: 0 when the catalog holds packages, 1 when there is none.
+some were skipped (each is printed with its name and line, or an archive with the member where
+it broke), 2 when the database cannot be opened. Of status: 0 when the catalog holds packages,
+1 when there is none.
 """
 
 import argparse
 import os
+import shutil
 import sqlite3
 import sys
 import urllib.parse
 
 import catalog_import
+import catalog_progress
 import catalog_store
 
 
@@ -34,17 +44,36 @@ def _open_for_writing(path: str):
     return conn
 
 
-def run_import(db: str, folders: list) -> int:
+def run_import(db: str, sources: list, quiet: bool = False) -> int:
     try:
         conn = _open_for_writing(db)
     except (OSError, sqlite3.Error) as error:
         print("cannot open the database %s: %s" % (db, error), file=sys.stderr)
         return 2
-    summary = catalog_import.import_folders(
-        conn, folders, report=lambda problem: print("skipped %s" % problem, flush=True))
+    progress = None if quiet or not sys.stderr.isatty() else catalog_progress.Progress(
+        sys.stderr, catalog_import.source_bytes(sources),
+        width=shutil.get_terminal_size().columns - 1)
+
+    def report(problem):
+        if progress:
+            progress.clear()
+        _say("skipped %s" % problem)
+
+    summary = catalog_import.import_folders(conn, sources, report=report, progress=progress)
     conn.close()
-    print("Driver catalog %s: %s" % (db, summary.text()))
+    if progress:
+        progress.clear()
+    _say("Driver catalog %s: %s" % (db, summary.text()))
     return 1 if summary.problems else 0
+
+
+def _say(text: str):
+    """A line on stdout, what it cannot write escaped (a file name's bytes that are not
+    UTF-8 as \\xff, "›" in an ASCII locale as \\u203a): an import never stops half-way over
+    a name."""
+    encoding = getattr(sys.stdout, "encoding", None) or "utf-8"
+    text = catalog_import.storable_text(text)
+    print(text.encode(encoding, "backslashreplace").decode(encoding), flush=True)
 
 
 def status_text(conn):
@@ -74,14 +103,18 @@ def run_status(db: str) -> int:
 def main(argv=None) -> int:
     parser = argparse.ArgumentParser(description="The stand-in service's driver catalog.")
     commands = parser.add_subparsers(dest="command", required=True)
-    importing = commands.add_parser("import", help="read INF files below folders")
+    importing = commands.add_parser(
+        "import", help="read driver packages: folders, .inf files, .zip and .cab archives")
     importing.add_argument("--db", default=default_db())
-    importing.add_argument("folders", nargs="+", metavar="FOLDER")
+    importing.add_argument("--quiet", "-q", action="store_true",
+                           help="no progress line, only what was skipped and the summary")
+    importing.add_argument("sources", nargs="+", metavar="SOURCE",
+                           help="a folder, an .inf file, or a .zip or .cab driver pack")
     status = commands.add_parser("status", help="what the catalog holds")
     status.add_argument("--db", default=default_db())
     args = parser.parse_args(argv)
     if args.command == "import":
-        return run_import(args.db, args.folders)
+        return run_import(args.db, args.sources, args.quiet)
     return run_status(args.db)
 
 

@@ -1,7 +1,10 @@
-"""Filling the driver catalog from folders of driver packages (a driver store export, driver
-packs): every *.inf below them, in any case, is read and stored; one that cannot be read or
-that Windows would refuse is reported with its name and line and skipped, and the rest of the
-import goes on.
+"""Filling the driver catalog from driver packages as they come: folders (a driver store
+export, unpacked driver packs), INF files, and driver packs shipped as .zip or .cab archives,
+with the archives inside them (catalog_archive). Every *.inf and archive below a folder is read,
+names in any case; an INF that cannot be read or that Windows would refuse is reported with its
+name and line and skipped, and the rest of the import goes on. An archive that is damaged or
+breaks a bound (an archive bomb?) gives nothing at all, so that the catalog never holds half of
+a pack; each package remembers where it came from (path, members; catalog_model.source_text).
 """
 
 import dataclasses
@@ -11,6 +14,8 @@ import os
 import time
 
 import catalog_store
+from catalog_archive import ArchiveProblem, ArchiveWalk, Limits, kind_of
+from catalog_model import source_text
 from inf_reader import InfProblem, read_inf
 
 BATCH = 500  # packages written in one transaction
@@ -44,23 +49,42 @@ class ImportSummary:
                     self.lines, self.seconds))
 
 
-def inf_files(folders: list, problems: list):
-    """Paths of the INF files below the folders, in a stable order; a folder that cannot be
-    listed is reported. Links to folders are not followed (no loops)."""
-    for folder in folders:
-        if not os.path.isdir(folder):
-            problems.append(InfProblem(folder, None, "not a folder"))
-            continue
+def source_files(sources: list, problems: list):
+    """Paths of the INF files and archives the sources name, in a stable order: a source that
+    is such a file itself, and those below a folder, names in any case. A folder that cannot be
+    listed is reported, and so is a source of another kind. Links to folders are not followed
+    (no loops)."""
+    for source in sources:
+        if os.path.isdir(source):
+            yield from _below(source, problems)
+        elif kind_of(source):
+            yield source
+        else:
+            problems.append(InfProblem(source, None, "not a folder, nor an .inf, .zip or .cab "
+                                                     "file"))
 
-        def unreadable(error, folder=folder):
-            problems.append(InfProblem(error.filename or folder, None,
-                                       "cannot be listed: %s" % error.strerror))
 
-        for root, dirs, files in os.walk(folder, onerror=unreadable):
-            dirs.sort()
-            for name in sorted(files):
-                if name.lower().endswith(".inf"):
-                    yield os.path.join(root, name)
+def _below(folder: str, problems: list):
+    def unreadable(error):
+        problems.append(InfProblem(error.filename or folder, None,
+                                   "cannot be listed: %s" % error.strerror))
+
+    for root, dirs, files in os.walk(folder, onerror=unreadable):
+        dirs.sort()
+        for name in sorted(files):
+            if kind_of(name):
+                yield os.path.join(root, name)
+
+
+def source_bytes(sources: list) -> int:
+    """What the files the sources name weigh together: how much an import has to read."""
+    total = 0
+    for path in source_files(sources, []):
+        try:
+            total += os.path.getsize(path)
+        except OSError:
+            pass
+    return total
 
 
 def read_file(path: str):
@@ -84,15 +108,36 @@ def read_package(path: str, imported: str):
     data = read_file(path)
     if isinstance(data, InfProblem):
         return data
+    return package_of(data, path, (), imported, path)
+
+
+def package_of(data: bytes, path: str, members: tuple, imported: str, where: str):
+    """A StoredPackage of an INF's bytes found at path (and members inside that archive), or
+    an InfProblem naming it (where) and its line."""
+    name = _last_name(members[-1]) if members else os.path.basename(path)
     try:
-        package, problem = read_inf(data, os.path.basename(path))
+        package, problem = read_inf(data, storable_text(name))
     except Exception as error:  # a fault of ours must not end the import either
-        return InfProblem(path, None, "could not be read (%s: %s)" % (type(error).__name__,
-                                                                      error))
+        return InfProblem(where, None, "could not be read (%s: %s)" % (type(error).__name__,
+                                                                       error))
     if problem is not None:
-        return InfProblem(path, problem.line, problem.message)
+        return InfProblem(where, problem.line, problem.message)
     return StoredPackage(package, hashlib.sha256(data).hexdigest(),
-                         hashlib.md5(data).hexdigest().upper(), path, imported)
+                         hashlib.md5(data).hexdigest().upper(), storable_text(path), imported,
+                         tuple(storable_text(member) for member in members))
+
+
+def _last_name(member: str) -> str:
+    return member.replace("\\", "/").rsplit("/", 1)[-1]
+
+
+def storable_text(text: str) -> str:
+    """text as SQLite takes it: the bytes of a file name that are not UTF-8 (which Python
+    holds as lone surrogates, and SQLite refuses) written as \\xff."""
+    try:
+        return text.encode("utf-8", "surrogateescape").decode("utf-8", "backslashreplace")
+    except UnicodeEncodeError:
+        return text.encode("utf-8", "backslashreplace").decode("utf-8")
 
 
 class _Batches:
@@ -119,33 +164,97 @@ class _Batches:
         self.pending = []
 
 
-def import_folders(conn, folders: list, report=None) -> ImportSummary:
-    """Reads every INF below the folders into the catalog; report(problem) is called for each
-    file skipped, as it happens."""
-    started, summary = time.monotonic(), ImportSummary()
-    catalog_store.create_catalog_tables(conn)
-    batches, imported = _Batches(conn, summary), _now()
+class _Import:
+    """One import: what it has stored and skipped, and how far it is."""
 
-    def skipped(problem):
-        summary.problems.append(problem)
-        if report:
-            report(problem)
+    def __init__(self, conn, report, progress, limits: Limits):
+        self.summary, self.imported = ImportSummary(), _now()
+        self.batches = _Batches(conn, self.summary)
+        self.report, self.progress, self.limits = report, progress, limits
+        self.files_read = self.packages = self.done = 0  # for progress; done: source bytes
 
-    listing_problems = []
-    for path in inf_files(folders, listing_problems):
-        for problem in listing_problems:
-            skipped(problem)
-        listing_problems.clear()
-        summary.files += 1
-        result = read_package(path, imported)
+    def skipped(self, problem: InfProblem):
+        self.summary.problems.append(problem)
+        if self.report:
+            self.report(problem)
+
+    def inf(self, path: str):
+        self.summary.files += 1
+        result = read_package(path, self.imported)
         if isinstance(result, InfProblem):
-            skipped(result)
+            self.skipped(result)
         else:
-            batches.add(result)
-    for problem in listing_problems:
-        skipped(problem)
-    batches.flush()
-    if summary.added or summary.replaced:
+            self.batches.add(result)
+        if self.progress:
+            self.done += _size(path)
+            self._tell(result, 0)
+
+    def archive(self, path: str):
+        """All of the archive's INFs, or none when it is damaged or breaks a bound; the
+        INFs that are skipped are reported once the archive has been read whole."""
+        walk, found = ArchiveWalk(self.limits, MAX_INF_BYTES), []
+        try:
+            for members, data in walk.infs(path):
+                found.append(self._member(path, members, data))
+                if self.progress:
+                    self._tell(found[-1], walk.consumed())
+        except ArchiveProblem as problem:
+            found = [InfProblem(source_text(path, problem.members), None, problem.message)]
+        else:
+            self.summary.files += len(found)
+        self.done += walk.size
+        for result in found:
+            if isinstance(result, InfProblem):
+                self.skipped(result)
+            else:
+                self.batches.add(result)
+
+    def _member(self, path: str, members: tuple, data):
+        where = source_text(path, members)
+        if data is None:
+            return InfProblem(where, None, "larger than %d bytes" % MAX_INF_BYTES)
+        return package_of(data, path, members, self.imported, where)
+
+    def _tell(self, result, within: int):
+        self.files_read += 1
+        if not isinstance(result, InfProblem):
+            self.packages += 1
+        self.progress.update(self.files_read, self.packages, self.done + within)
+
+
+def _size(path: str) -> int:
+    try:
+        return os.path.getsize(path)
+    except OSError:
+        return 0
+
+
+def import_folders(conn, sources: list, report=None, progress=None,
+                   limits: Limits = Limits()) -> ImportSummary:
+    """Reads every INF the sources hold into the catalog: a source is a folder (every INF and
+    archive below it), an INF file, or a .zip or .cab archive. report(problem) is called for
+    each file skipped, as it happens (for an archive's, once it has been read whole);
+    progress.update(files read, packages read, source bytes read) as files are read, when a
+    progress is given (catalog_progress.Progress; the whole is source_bytes(sources))."""
+    started = time.monotonic()
+    catalog_store.create_catalog_tables(conn)
+    run = _Import(conn, report, progress, limits)
+    listing_problems = []
+    for path in source_files(sources, listing_problems):
+        _skip_all(run, listing_problems)
+        if kind_of(path) == "archive":
+            run.archive(path)
+        else:
+            run.inf(path)
+    _skip_all(run, listing_problems)
+    run.batches.flush()
+    if run.summary.added or run.summary.replaced:
         catalog_store.mark_filled(conn)
-    summary.seconds = time.monotonic() - started
-    return summary
+    run.summary.seconds = time.monotonic() - started
+    return run.summary
+
+
+def _skip_all(run: _Import, problems: list):
+    for problem in problems:
+        run.skipped(problem)
+    problems.clear()

@@ -135,3 +135,30 @@ class MemoryCatalog:
 
     def packages(self, package_ids) -> dict:
         return {i: self.packages_by_id[i] for i in set(package_ids) if i in self.packages_by_id}
+
+
+# Between the parts of a package's source: "›" with a space either side, which no path uses
+# to separate its folders (/ and \\ do), so that "a › b" reads as the member b inside the
+# archive a and "a/b" as a folder's file, in an archive or out of one.
+SOURCE_SEPARATOR = " \u203a "
+
+
+def source_text(path: str, members=()) -> str:
+    """Where a package's INF came from, as a person reads it: the file, then its place inside
+    the archives holding it, outermost first ("pack.zip › drivers/x64.cab › net/e1d.inf").
+    A character that would disturb a line of text (a control character, an undecodable byte
+    of a file name) is shown escaped, as \\x1b."""
+    return SOURCE_SEPARATOR.join(_readable(part) for part in (path, *members))
+
+
+def _readable(name: str) -> str:
+    if name.isprintable():
+        return name
+    return "".join(c if c.isprintable() else _escaped(c) for c in name)
+
+
+def _escaped(character: str) -> str:
+    code = ord(character)
+    if 0xDC80 <= code <= 0xDCFF:  # a byte a file name could not decode (surrogateescape)
+        return "\\x%02x" % (code - 0xDC00)
+    return "\\x%02x" % code if code < 0x100 else "\\u%04x" % code
