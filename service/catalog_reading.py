@@ -1,10 +1,14 @@
 """The driver catalog as the pages and the JSON read it: whether there is one, what changes with
 it (for the page cache), and a scan's analysis against it as it is now. Reads only, through the
-thread's own catalog view (catalog_store.thread_view), in one read transaction a request.
+thread's own catalog view (catalog_store.thread_view), in one read transaction a request; an
+analysis reads the catalog's index in memory (catalog_index) of the stamp that transaction
+sees.
 """
 
 import contextlib
+import time
 
+import catalog_index
 import catalog_store
 from driver_analysis import analyse_scan
 
@@ -13,7 +17,7 @@ class CatalogNow:
     """The catalog at the start of a request: its stamp, and the scan analyses made from it."""
 
     def __init__(self, view):
-        self.view = view
+        self.view, self.began = view, time.monotonic()
         self.stamp = catalog_store.stamp(view.conn)
         self.last_filled, self.packages = self.stamp[0], self.stamp[1]
 
@@ -26,7 +30,8 @@ class CatalogNow:
         the catalog is empty."""
         if self.empty:
             return None
-        result = analyse_scan(self.view, decoded, self.last_filled)
+        index = catalog_index.view_for(self.view, self.stamp, self.began)
+        result = analyse_scan(index, decoded, self.last_filled)
         result["catalog"] = {"packages": self.packages, "last_filled": self.last_filled}
         return result
 

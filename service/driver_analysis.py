@@ -17,8 +17,8 @@ import operator
 import re
 
 import driver_ranking
-from driver_verdicts import VERDICTS, Installed, candidate_dict, extension_dict, verdict
-from driver_versions import parse_date, parse_version
+from driver_verdicts import (VERDICTS, Installed, candidate_dict, extension_dict, parsed_date,
+                             parsed_version, verdict)
 from inf_decorations import TargetOs
 from scan_report import id_list
 
@@ -129,8 +129,8 @@ class _Release:
     def __init__(self, device: DeviceQuery):
         self.md5 = device.inf_md5.upper()
         self.provider = device.provider.strip().casefold()
-        self.version = parse_version(device.version_text)
-        self.date = parse_date(device.date_text)
+        self.version = parsed_version(device.version_text)
+        self.date = parsed_date(device.date_text)
         self.name = device.inf_name if not _OEM_NAME.fullmatch(device.inf_name) else ""
         self.matching_id = device.matching_id.upper()
 
@@ -153,7 +153,7 @@ class _Release:
 def _may_be_known(device: DeviceQuery, found: dict) -> bool:
     """Whether a package of the lines found has the installed driver's INF digest or version,
     which every rule of _Release asks for: most devices' drivers are not in the catalog."""
-    md5, version = device.inf_md5.upper(), parse_version(device.version_text)
+    md5, version = device.inf_md5.upper(), parsed_version(device.version_text)
     if not md5 and version is None:
         return False
     for line in found:
@@ -211,14 +211,14 @@ def analyse_device(device: DeviceQuery, ids: driver_ranking.DeviceIds,
     best, candidates = driver_ranking.best_of(found)
     if best is not None:
         best = ranker.candidate(ids, *best)
-    installed = None
-    if device.has_driver:
+    installed, has_driver = None, device.has_driver
+    if has_driver:
         line, how = find_installed(device, found)
         candidate = ranker.candidate(ids, *line) if line is not None else None
         installed = Installed(device, candidate, how,
                               None if candidate is not None else estimated_match(device, ids))
     code, reasons = verdict(device, best, installed)
-    has_base = best is not None or device.has_driver
+    has_base = best is not None or has_driver
     extensions = [extension_dict(ranker.candidate(ids, line, match), competing, has_base,
                                  components or {})
                   for line, match, competing in driver_ranking.extensions_of(found)]
@@ -229,13 +229,16 @@ def analyse_device(device: DeviceQuery, ids: driver_ranking.DeviceIds,
             "candidates": candidates, "extensions": extensions}
 
 
-def software_components(devices: list) -> dict:
+def software_components(devices: list, ids: list = None) -> dict:
     """Upper-cased hardware ID -> the numbers of the devices with it, for the software
-    components ("SWC\\...") the scan has: what an extension's or a driver's AddComponent makes."""
+    components ("SWC\\...") the scan has: what an extension's or a driver's AddComponent makes.
+    ids: the devices' DeviceIds, when made already (their hardware IDs upper-cased, each
+    once)."""
     found = {}
-    for device in devices:
-        for hardware_id in device.hardware_ids:
-            key = hardware_id.upper()
+    if ids is None:
+        ids = [driver_ranking.DeviceIds(d.hardware_ids, ()) for d in devices]
+    for device, device_ids in zip(devices, ids):
+        for key in device_ids.hardware_at:
             if key.startswith("SWC\\") and device.number not in found.get(key, ()):
                 found.setdefault(key, []).append(device.number)
     return found
@@ -247,14 +250,22 @@ def analyse_devices(view, devices: list, target: TargetOs) -> list:
     wanted = set()
     for device_ids in ids:
         wanted.update(device_ids.hardware_at, device_ids.compatible_at)
+    ranker = scan_ranker(view, wanted, target)
+    components = software_components(devices, ids)
+    return [analyse_device(device, device_ids, ranker, components)
+            for device, device_ids in zip(devices, ids)]
+
+
+def scan_ranker(view, wanted: set, target: TargetOs) -> driver_ranking.Ranker:
+    """A Ranker holding every catalog line that names one of the wanted IDs: the one a view
+    keeps for the system (catalog_index's, which has ranker()), or one made of its answers."""
+    if hasattr(view, "ranker"):
+        return view.ranker(wanted, target)
     with view.snapshot():
         hits = view.hits(wanted)
         package_ids = {hit[4] for hit in hits}  # catalog_model.HIT_FIELDS
         packages, sections = view.packages(package_ids), view.sections_of(package_ids)
-    ranker = driver_ranking.Ranker(hits, packages, sections, target)
-    components = software_components(devices)
-    return [analyse_device(device, device_ids, ranker, components)
-            for device, device_ids in zip(devices, ids)]
+    return driver_ranking.Ranker(hits, packages, sections, target)
 
 
 def _system(target: TargetOs) -> dict:

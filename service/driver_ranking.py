@@ -199,6 +199,10 @@ class SectionChoice:
     def __init__(self, sections_by_package: dict, target):
         self.target, self.chosen = target, {}
         self._indexes = {}  # decoration texts -> _chosen_index: packages repeat their lists
+        self.add(sections_by_package)
+
+    def add(self, sections_by_package: dict):
+        """Chooses among the sections of more packages."""
         for package_id, sections in sections_by_package.items():
             by_entry = {}
             for section in sections:
@@ -232,12 +236,21 @@ class Ranker:
     upper-cased ID and the hit (kind, position, RankedLine) giving it)."""
 
     def __init__(self, hits: list, packages: dict, sections_by_package: dict, target):
-        self.packages, self.arch = packages, target.arch
-        self.sections = {s.id: s for found in sections_by_package.values() for s in found}
-        self.choice = SectionChoice(sections_by_package, target)
-        self._orders, self._features, self._section_groups, lines = {}, {}, {}, {}
-        self.by_id = by_id = {}  # upper-cased ID -> [hit]
-        ranked_line = self._ranked_line
+        self.packages, self.arch, self.sections = {}, target.arch, {}
+        self.choice = SectionChoice({}, target)
+        self._orders, self._features, self._section_groups, self._lines = {}, {}, {}, {}
+        self.by_id = {}  # upper-cased ID -> [hit]
+        self.add(hits, packages, sections_by_package)
+
+    def add(self, hits: list, packages: dict, sections_by_package: dict):
+        """Takes in more of the catalog's answers (a Ranker kept for a system grows with the
+        scans it ranks): the packages and sections new to it, and every hit of IDs new to it.
+        An ID's hits come all at once, and a line is made once whatever the ID naming it, so
+        that scored() sees each line as one key."""
+        self.packages.update(packages)
+        self.sections.update((s.id, s) for found in sections_by_package.values() for s in found)
+        self.choice.add(sections_by_package)
+        by_id, lines, ranked_line = self.by_id, self._lines, self._ranked_line
         for id_upper, kind, position, line_id, package_id, section_id, description, install \
                 in hits:
             line = lines.get(line_id)
@@ -249,6 +262,10 @@ class Ranker:
                 by_id[id_upper] = [_hit(kind, position, line)]
             else:
                 found.append(_hit(kind, position, line))
+
+    @property
+    def line_count(self) -> int:
+        return len(self._lines)
 
     def _package_order(self, package) -> tuple:
         if package.id not in self._orders:

@@ -17,6 +17,12 @@ VERDICTS = {
 }
 
 
+# A scan's drivers state the same few versions and dates over and over: each text is parsed
+# once (the values are immutable).
+parsed_version = functools.lru_cache(maxsize=4096)(parse_version)
+parsed_date = functools.lru_cache(maxsize=4096)(parse_date)
+
+
 @functools.lru_cache(maxsize=1024)
 def rank_hex(rank: int) -> str:  # a scan's ranks are few, and each is written several times
     return f"0x{rank:08X}"
@@ -87,8 +93,8 @@ class Installed:
             self.provider = p.provider
         else:
             self.rank = estimated_rank(estimated) if estimated is not None else None
-            self.date, self.version = parse_date(device.date_text), \
-                parse_version(device.version_text)
+            self.date, self.version = parsed_date(device.date_text), \
+                parsed_version(device.version_text)
             self.provider = device.provider
 
     def as_dict(self) -> dict:

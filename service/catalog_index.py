@@ -1,0 +1,177 @@
+"""The driver catalog held in memory for matching, one version of it a database: the ID index,
+the packages and their models sections, read once from SQLite and answered from memory, as
+catalog_model's views answer (hits, packages, sections_of, snapshot).
+
+An index is known by the catalog's stamp (catalog_store.stamp), which changes whenever the
+catalog's packages change: view_for() hands out the index held for the database only when it
+was read at the stamp the caller's snapshot sees, and otherwise builds the new one from that
+snapshot, or lets the caller read SQLite when its snapshot is older than the index held. A
+process holds one index a database: the one held is dropped before another is built.
+
+Matching also keeps, per system (inf_decorations.TargetOs), a driver_ranking.Ranker that grows
+with the IDs the scans ask for (ranker()): which sections apply and each line's rank parts
+are then worked out once a catalog version and system, rather than once a scan.
+
+The ID index is kept compact: a dictionary from each upper-cased ID to its place, and the
+entries and lines in arrays of numbers, so that it costs few Python objects (a catalog of
+200,000 lines has 400,000 entries) and the garbage collector has little of it to walk.
+"""
+
+import array
+import collections
+import contextlib
+import sys
+import threading
+import time
+
+import catalog_store
+import driver_ranking
+
+HELD_SYSTEMS = 4  # the systems whose Rankers an index keeps, the most recently used
+HELD_LINES = 50_000  # a system's Ranker holding more lines than this is started afresh
+
+_ENTRIES = ("SELECT id_upper, kind, position, line_id, package_id, section_id, description,"
+            " install_section FROM catalog_ids ORDER BY id_upper, line_id, kind")
+
+
+class CatalogIndex:
+    """One version of a database's catalog, in memory. Built inside the caller's read
+    transaction, so that it is the catalog at `stamp`; never changed afterwards (but for the
+    Rankers it keeps, which only grow)."""
+
+    def __init__(self, conn, stamp: tuple):
+        self.stamp = stamp
+        self._places = {}  # upper-cased ID -> n: its entries are _starts[n]:_starts[n + 1]
+        self._starts = array.array("q", [0])
+        self._entry_lines = array.array("q")  # each entry's line, a place in the line arrays
+        self._entry_kinds = array.array("q")  # each entry's position * 2 + kind
+        self._line_ids, self._line_packages, self._line_sections = (array.array("q")
+                                                                    for _ in range(3))
+        self._descriptions, self._installs = [], []
+        self._read_entries(conn)
+        stored = catalog_store.SqliteCatalog(conn)
+        package_ids = [row[0] for row in conn.execute("SELECT id FROM catalog_packages")]
+        self._packages = stored.packages(package_ids)
+        self._sections = stored.sections_of(package_ids)
+        self._rankers = collections.OrderedDict()  # TargetOs -> _SystemRanker
+        self._lock = threading.Lock()
+
+    def _read_entries(self, conn):
+        places, starts = self._places, self._starts
+        lines, texts = {}, {}  # line id -> its place; each description once
+        last = None
+        for id_upper, kind, position, line_id, package_id, section_id, description, install \
+                in conn.execute(_ENTRIES):
+            if id_upper != last:
+                places[id_upper], last = len(starts) - 1, id_upper
+                starts.append(len(self._entry_lines))
+            else:
+                starts[-1] = len(self._entry_lines)
+            line = lines.get(line_id)
+            if line is None:
+                line = lines[line_id] = len(self._line_ids)
+                self._line_ids.append(line_id)
+                self._line_packages.append(package_id)
+                self._line_sections.append(section_id)
+                self._descriptions.append(texts.setdefault(description, description))
+                self._installs.append(sys.intern(install))
+            self._entry_lines.append(line)
+            self._entry_kinds.append(position * 2 + kind)
+            starts[-1] = len(self._entry_lines)
+
+    @property
+    def entry_count(self) -> int:
+        return len(self._entry_lines)
+
+    def snapshot(self):
+        return contextlib.nullcontext()  # one version of the catalog, whenever it is read
+
+    def hits(self, ids_upper) -> list:
+        """catalog_model.HIT_FIELDS rows, ordered as SqliteCatalog orders them."""
+        rows, places, starts = [], self._places, self._starts
+        for id_upper in sorted(set(ids_upper)):
+            place = places.get(id_upper)
+            if place is not None:
+                rows += (self._hit(id_upper, entry)
+                         for entry in range(starts[place], starts[place + 1]))
+        return rows
+
+    def _hit(self, id_upper: str, entry: int) -> tuple:
+        line, kind = self._entry_lines[entry], self._entry_kinds[entry]
+        return (id_upper, kind & 1, kind >> 1, self._line_ids[line], self._line_packages[line],
+                self._line_sections[line], self._descriptions[line], self._installs[line])
+
+    def packages(self, package_ids) -> dict:
+        held = self._packages
+        return {i: held[i] for i in set(package_ids) if i in held}
+
+    def sections_of(self, package_ids) -> dict:
+        held = self._sections
+        return {i: held[i] for i in set(package_ids) if i in held}
+
+    def ranker(self, wanted: set, target) -> driver_ranking.Ranker:
+        """The Ranker kept for the system, holding at least every hit of the wanted IDs."""
+        with self._lock:
+            held = self._rankers.pop(target, None)
+            if held is None or held.ranker.line_count > HELD_LINES:
+                held = _SystemRanker(target)
+            self._rankers[target] = held
+            while len(self._rankers) > HELD_SYSTEMS:
+                self._rankers.popitem(last=False)
+            held.take_in(self, wanted)
+            return held.ranker
+
+
+class _SystemRanker:
+    """A Ranker for one system and the IDs it has taken in (those the catalog lacks too)."""
+
+    def __init__(self, target):
+        self.ranker, self.known = driver_ranking.Ranker([], {}, {}, target), set()
+
+    def take_in(self, index: CatalogIndex, wanted: set):
+        missing = wanted.difference(self.known)
+        if not missing:
+            return
+        hits = index.hits(missing)
+        new = {hit[4] for hit in hits}.difference(self.ranker.packages)
+        self.ranker.add(hits, index.packages(new), index.sections_of(new))
+        self.known.update(missing)
+
+
+def database_file(conn) -> str:
+    """The file of the connection's main database; "" for one in memory."""
+    return next(row[2] for row in conn.execute("PRAGMA database_list") if row[1] == "main")
+
+
+_held = {}  # database file -> (CatalogIndex, when the snapshot it was read from had begun)
+_building = threading.Lock()
+
+
+def view_for(view, stamp: tuple, began: float):
+    """The view a match should read, for a SqliteCatalog `view` whose snapshot (begun at
+    time.monotonic() `began`, before `stamp` was read) the caller holds: the index held for
+    its database when it is of that stamp; else a new index, read from that snapshot; or
+    `view` itself when the index held is of a snapshot as new or newer than the caller's (a
+    request begun before an import committed does not make the index of the older catalog
+    again)."""
+    key = database_file(view.conn)
+    held = _held.get(key)
+    if held is not None and held[0].stamp == stamp:
+        return held[0]
+    with _building:
+        held = _held.get(key)
+        if held is not None and held[0].stamp == stamp:
+            return held[0]
+        if held is not None and held[1] >= began:
+            return view
+        _held.pop(key, None)  # never two indexes of one database at once
+        index = CatalogIndex(view.conn, stamp)
+        if key:
+            _held[key] = (index, time.monotonic())
+        return index
+
+
+def drop_held():
+    """Forgets every index held (the next match builds its own)."""
+    with _building:
+        _held.clear()
