@@ -40,9 +40,9 @@ _filter_bytes.argtypes, _filter_bytes.restype = [ctypes.c_void_p, ctypes.c_int],
 @dataclasses.dataclass(frozen=True)
 class Limits:
     """Bounds on one top-level archive with everything nested in it. The largest real driver
-    packs (a vendor's whole driver set for one computer model) unpack to 2-3 GB in a few
-    thousand files and nest two deep at most (a cab in a zip), their inner cabs (one driver
-    each, as Windows Update ships them) tens to a few hundred MB; each bound is several times
+    packs (a vendor's whole driver set for one computer model) unpack to a few GB in some
+    thousands of files and nest two deep at most (a cab in a zip); inner cabs (one driver each,
+    as Windows Update ships them) weigh tens to a few hundred MB. Each bound is several times
     that."""
     unpacked_bytes: int = 16 * GiB  # every member's bytes at every depth, read or skipped
     members: int = 100_000  # entries, files and folders, at every depth
