@@ -42,7 +42,7 @@ class CatalogIndex:
     def __init__(self, conn, stamp: tuple):
         self.stamp = stamp
         self._places = {}  # upper-cased ID -> n: its entries are _starts[n]:_starts[n + 1]
-        self._starts = array.array("q", [0])
+        self._starts = array.array("q")
         self._entry_lines = array.array("q")  # each entry's line, a place in the line arrays
         self._entry_kinds = array.array("q")  # each entry's position * 2 + kind
         self._line_ids, self._line_packages, self._line_sections = (array.array("q")
@@ -57,27 +57,33 @@ class CatalogIndex:
         self._lock = threading.Lock()
 
     def _read_entries(self, conn):
-        places, starts = self._places, self._starts
-        lines, texts = {}, {}  # line id -> its place; each description once
-        last = None
+        """The ID index, in its order: an ID's entries one after the other. (Methods bound
+        once: this runs for every entry of the catalog.)"""
+        places, new_id = self._places, self._starts.append
+        entry_line, entry_kind = self._entry_lines.append, self._entry_kinds.append
+        line_id_of, package_of = self._line_ids.append, self._line_packages.append
+        section_of, description_of = self._line_sections.append, self._descriptions.append
+        install_of, intern = self._installs.append, sys.intern
+        lines, texts = _line_places(conn), {}  # each description once
+        last, count, held = None, 0, 0
         for id_upper, kind, position, line_id, package_id, section_id, description, install \
                 in conn.execute(_ENTRIES):
             if id_upper != last:
-                places[id_upper], last = len(starts) - 1, id_upper
-                starts.append(len(self._entry_lines))
-            else:
-                starts[-1] = len(self._entry_lines)
-            line = lines.get(line_id)
-            if line is None:
-                line = lines[line_id] = len(self._line_ids)
-                self._line_ids.append(line_id)
-                self._line_packages.append(package_id)
-                self._line_sections.append(section_id)
-                self._descriptions.append(texts.setdefault(description, description))
-                self._installs.append(sys.intern(install))
-            self._entry_lines.append(line)
-            self._entry_kinds.append(position * 2 + kind)
-            starts[-1] = len(self._entry_lines)
+                places[id_upper], last = len(places), id_upper
+                new_id(count)
+            line = lines[line_id]
+            if line < 0:
+                line = lines[line_id] = held
+                held += 1
+                line_id_of(line_id)
+                package_of(package_id)
+                section_of(section_id)
+                description_of(texts.setdefault(description, description))
+                install_of(intern(install))
+            entry_line(line)
+            entry_kind(position * 2 + kind)
+            count += 1
+        new_id(count)  # where the last ID's entries end
 
     @property
     def entry_count(self) -> int:
@@ -120,6 +126,17 @@ class CatalogIndex:
                 self._rankers.popitem(last=False)
             held.take_in(self, wanted)
             return held.ranker
+
+
+def _line_places(conn):
+    """Line id -> its place in the index's line arrays, -1 until it has one: an array when
+    the ids are dense enough (numbers held in it leave no holes in the heap once it is
+    freed), else a dictionary."""
+    count, highest = conn.execute("SELECT COUNT(*), COALESCE(MAX(line_id), 0)"
+                                  " FROM catalog_ids").fetchone()
+    if highest <= 4 * count + 1024:
+        return array.array("q", [-1]) * (highest + 1)
+    return collections.defaultdict(lambda: -1)
 
 
 class _SystemRanker:

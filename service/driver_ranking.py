@@ -375,6 +375,8 @@ def extensions_of(found: dict) -> list:
     for line, match in found.items():
         if line.applies and line.extension:
             groups.setdefault(extension_group(line.package), []).append((line, match))
+    if not groups:  # as for most devices
+        return []
     chosen = []
     for key in sorted(groups):
         members = groups[key]

@@ -56,14 +56,10 @@ def _line_dict(line) -> dict:
 
 
 def candidate_dict(candidate) -> dict:
-    result = dict(_line_dict(candidate.line))
-    result["rank"] = candidate.rank
-    result["rank_hex"] = rank_hex(candidate.rank)
-    result["signature_score"] = SIGNATURE_SCORE
-    result["signer_score"] = SIGNER_SCORE
-    result["feature_score"] = candidate.feature_score
-    result["match"] = candidate.match
-    return result
+    line, rank = candidate.line, candidate.rank
+    return {**_line_dict(line), "rank": rank, "rank_hex": rank_hex(rank),
+            "signature_score": SIGNATURE_SCORE, "signer_score": SIGNER_SCORE,
+            "feature_score": line.feature_score, "match": candidate.match}
 
 
 def _driver_text(inf: str, provider: str, version: str, date) -> str:

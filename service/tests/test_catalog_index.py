@@ -1,6 +1,9 @@
 """The catalog's index in memory (catalog_index): it answers as the SQLite store does, and an
 analysis never reads an index of another state of the catalog than its request's."""
 
+import collections
+import contextlib
+import itertools
 import json
 import os
 import random
@@ -84,8 +87,12 @@ class AnswersAsTheStore(unittest.TestCase):
             return catalog_index.CatalogIndex(conn, catalog_store.stamp(conn))
 
     def test_look_ups_answer_alike(self):
-        for name, (conn, _) in self.catalogs.items():
-            with self.subTest(catalog=name):
+        sparse = mock.patch.object(catalog_index, "_line_places",
+                                   lambda conn: collections.defaultdict(lambda: -1))
+        for (name, (conn, _)), line_places in itertools.product(
+                self.catalogs.items(), ("dense", "sparse")):
+            with self.subTest(catalog=name, line_ids=line_places), \
+                    (sparse if line_places == "sparse" else contextlib.nullcontext()):
                 stored, index = catalog_store.SqliteCatalog(conn), self.index_of(conn)
                 ids = catalog_ids(conn) + ["NOT\\IN_THE_CATALOG", ""]
                 self.assertEqual(index.hits(ids), stored.hits(ids))
