@@ -88,6 +88,24 @@ no_overlaps() {
   echo "ok: no two of $* overlap"
 }
 
+# control_at <title> <x> <y> <class>: the id of the control under the screen point ("none": the
+# window itself). A probe that gave no answer at all did not run (on a loaded machine its start
+# can fail without a word) and is asked again, for up to 15 s; the failure message says the
+# answer that was checked, not a new one (a CI run failed with "lies control '303'", 303 being
+# the picture: the check's own answer can only have been empty, as no other answer changes
+# between two calls).
+control_at() {
+  local got n=0 deadline=$((SECONDS + 15))
+  while :; do
+    got=$(qb_probe at "$@" || true)
+    if [ -n "$got" ] || [ "$SECONDS" -ge "$deadline" ]; then
+      echo "${got:-(no answer from the probe)}"
+      return
+    fi
+    qb_poll_pause $((n++))
+  done
+}
+
 # hit_where_drawn <wid> <title> <class> <id>: finds the scan picture's green face in a
 # screenshot of the window and asks which control lies under its middle and under points just
 # inside its corners: the picture itself every time.
@@ -104,11 +122,11 @@ hit_where_drawn() {
   w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} x=$((X + BASH_REMATCH[3])) y=$((Y + BASH_REMATCH[4]))
   [ "$w" -ge $(px 150) ] || qb_fail "the drawn scan picture is only ${w}x$h"
   echo "scan picture drawn at $x,$y ${w}x$h"
-  local point
+  local point got
   for point in "$((x + w / 2)) $((y + h / 2))" "$((x + 3)) $((y + h / 2))" \
     "$((x + w - 4)) $((y + h / 2))" "$((x + w / 2)) $((y + 2))" "$((x + w / 2)) $((y + h - 3))"; do
-    [ "$(qb_probe at "$title" $point "$class")" = "$id" ] ||
-      qb_fail "at $point, where the scan picture is drawn, lies control '$(qb_probe at "$title" $point "$class")'"
+    got=$(control_at "$title" $point "$class")
+    [ "$got" = "$id" ] || qb_fail "at $point, where the scan picture is drawn, lies control '$got'"
   done
   echo "ok: the scan picture is pressed where it is drawn"
 }
