@@ -7,7 +7,7 @@ CatalogNow.analysis); the rounds alternate which side runs first.
 
     git worktree add /tmp/qb-match-base HEAD
     nice -n 10 /usr/bin/python3 bench/catalog_match_side_by_side.py /tmp/qb-match-base \\
-        [--database catalog.sqlite] [--rounds 31]
+        [--database catalog.sqlite] [--rounds 31] [--cold]
 
 Without --database it makes catalog_bench's catalog (10,000 INF files, 200,000 lines) in a
 scratch folder and imports it with this checkout's code. It prints each side's median and best
@@ -42,11 +42,17 @@ def rss_mib() -> dict:
     return found
 
 
-def worker(root: str, database: str):
+def worker(root: str, database: str, cold: bool):
     """One side: answers "run" with the milliseconds of one match, on its own code."""
     sys.path[:0] = [os.path.join(root, "service"), os.path.join(root, "bench")]
     import catalog_bench
     import catalog_reading
+    if cold:
+        try:
+            import catalog_index
+            catalog_index.HELD_LINES = 0  # each scan makes its system's Ranker afresh
+        except ImportError:
+            pass
     scan = catalog_bench.make_scan(1000, 10000, 10, random.Random(25))
 
     def match():
@@ -85,10 +91,10 @@ def make_database(folder: str) -> str:
     return database
 
 
-def start(root: str, database: str):
+def start(root: str, database: str, cold: bool):
     return subprocess.Popen([sys.executable, os.path.abspath(__file__), "--worker", root,
-                             "--database", database], stdin=subprocess.PIPE,
-                            stdout=subprocess.PIPE, text=True)
+                             "--database", database] + (["--cold"] if cold else []),
+                            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
 
 
 def ask(side) -> dict:
@@ -97,9 +103,9 @@ def ask(side) -> dict:
     return json.loads(side.stdout.readline())
 
 
-def compare(base_root: str, database: str, rounds: int):
-    sides = {"base": start(base_root, database), "new": start(os.path.join(HERE, ".."),
-                                                                database)}
+def compare(base_root: str, database: str, rounds: int, cold: bool):
+    sides = {"base": start(base_root, database, cold),
+             "new": start(os.path.join(HERE, ".."), database, cold)}
     firsts = {name: json.loads(side.stdout.readline()) for name, side in sides.items()}
     times = {name: [] for name in sides}
     cpu = {name: [] for name in sides}
@@ -135,15 +141,18 @@ def main() -> int:
     parser.add_argument("base", help="the root of the other checkout")
     parser.add_argument("--database")
     parser.add_argument("--rounds", type=int, default=31)
+    parser.add_argument("--cold", action="store_true",
+                        help="the catalog index kept, but no system's Ranker: as for the first "
+                             "scan of each system")
     parser.add_argument("--worker", action="store_true", help=argparse.SUPPRESS)
     args = parser.parse_args()
     if args.worker:
-        worker(args.base, args.database)
+        worker(args.base, args.database, args.cold)
         return 0
     if args.database:
-        return compare(args.base, args.database, args.rounds)
+        return compare(args.base, args.database, args.rounds, args.cold)
     with tempfile.TemporaryDirectory(prefix="qb-match-side-") as scratch:
-        return compare(args.base, make_database(scratch), args.rounds)
+        return compare(args.base, make_database(scratch), args.rounds, args.cold)
 
 
 if __name__ == "__main__":

@@ -28,7 +28,10 @@ import catalog_store
 import driver_ranking
 
 HELD_SYSTEMS = 4  # the systems whose Rankers an index keeps, the most recently used
-HELD_LINES = 50_000  # a system's Ranker holding more lines than this is started afresh
+# A system's Ranker holding more lines (about 2 KiB each, with what the report shows of them)
+# or having taken in more IDs (the catalog's or not) is started afresh: a bound on its memory.
+HELD_LINES = 10_000
+HELD_IDS = 100_000
 
 _ENTRIES = ("SELECT id_upper, kind, position, line_id, package_id, section_id, description,"
             " install_section FROM catalog_ids ORDER BY id_upper, line_id, kind")
@@ -93,19 +96,23 @@ class CatalogIndex:
         return contextlib.nullcontext()  # one version of the catalog, whenever it is read
 
     def hits(self, ids_upper) -> list:
-        """catalog_model.HIT_FIELDS rows, ordered as SqliteCatalog orders them."""
-        rows, places, starts = [], self._places, self._starts
-        for id_upper in sorted(set(ids_upper)):
-            place = places.get(id_upper)
-            if place is not None:
-                rows += (self._hit(id_upper, entry)
-                         for entry in range(starts[place], starts[place + 1]))
+        """catalog_model.HIT_FIELDS rows, ordered as SqliteCatalog orders them (by ID, then
+        line and kind: the index's own order). Most IDs of a scan are not in the catalog: only
+        those that are get sorted."""
+        places, starts = self._places, self._starts
+        found = [(id_upper, places[id_upper]) for id_upper in set(ids_upper)
+                 if id_upper in places]
+        found.sort()
+        entry_lines, entry_kinds = self._entry_lines, self._entry_kinds
+        line_ids, packages, sections = self._line_ids, self._line_packages, self._line_sections
+        descriptions, installs, rows = self._descriptions, self._installs, []
+        add = rows.append
+        for id_upper, place in found:
+            for entry in range(starts[place], starts[place + 1]):
+                line, kind = entry_lines[entry], entry_kinds[entry]
+                add((id_upper, kind & 1, kind >> 1, line_ids[line], packages[line],
+                     sections[line], descriptions[line], installs[line]))
         return rows
-
-    def _hit(self, id_upper: str, entry: int) -> tuple:
-        line, kind = self._entry_lines[entry], self._entry_kinds[entry]
-        return (id_upper, kind & 1, kind >> 1, self._line_ids[line], self._line_packages[line],
-                self._line_sections[line], self._descriptions[line], self._installs[line])
 
     def packages(self, package_ids) -> dict:
         held = self._packages
@@ -119,7 +126,8 @@ class CatalogIndex:
         """The Ranker kept for the system, holding at least every hit of the wanted IDs."""
         with self._lock:
             held = self._rankers.pop(target, None)
-            if held is None or held.ranker.line_count > HELD_LINES:
+            if held is None or held.ranker.line_count > HELD_LINES or \
+                    len(held.known) > HELD_IDS:
                 held = _SystemRanker(target)
             self._rankers[target] = held
             while len(self._rankers) > HELD_SYSTEMS:

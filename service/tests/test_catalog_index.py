@@ -24,6 +24,7 @@ import catalog_reading  # noqa: E402
 import catalog_store  # noqa: E402
 from catalog_scan import SAMPLES  # noqa: E402
 from driver_analysis import analyse_scan  # noqa: E402
+from inf_decorations import TargetOs  # noqa: E402
 from inf_samples import package_inf  # noqa: E402
 from test_driver_analysis_pinned import (SYSTEMS, sample_devices, scan_of,  # noqa: E402
                                          store_shaped_catalog)
@@ -121,6 +122,7 @@ class AnswersAsTheStore(unittest.TestCase):
         conn, devices = self.catalogs["store"]
         stored = catalog_store.SqliteCatalog(conn)
         cases = {"every scan starts its system's Ranker afresh": {"HELD_LINES": 0},
+                 "afresh past a number of IDs": {"HELD_IDS": 0},
                  "one system kept at a time": {"HELD_SYSTEMS": 1}}
         for case, limits in cases.items():
             with self.subTest(case), mock.patch.multiple(catalog_index, **limits):
@@ -128,6 +130,20 @@ class AnswersAsTheStore(unittest.TestCase):
                 for computer in list(SYSTEMS.values()) * 2:
                     scan = scan_of(devices, computer)
                     self.assertEqual(analysed(index, scan), analysed(stored, scan))
+
+    def test_a_systems_ranker_is_kept_within_its_bounds(self):
+        conn, _ = self.catalogs["samples"]
+        wanted = set(catalog_ids(conn))
+        win10, win11 = (TargetOs("amd64", 10, 0, build, frozenset({1}))
+                        for build in (19045, 26100))
+        cases = [({"HELD_SYSTEMS": 2}, True), ({"HELD_LINES": 0}, False), ({"HELD_IDS": 0}, False),
+                 ({"HELD_SYSTEMS": 1}, False)]
+        for limits, kept in cases:
+            with self.subTest(limits=limits), mock.patch.multiple(catalog_index, **limits):
+                index = self.index_of(conn)
+                first = index.ranker(wanted, win10)
+                self.assertIsNot(index.ranker(wanted, win11), first)
+                self.assertIs(index.ranker(wanted, win10) is first, kept)
 
     def test_threads_matching_at_once_answer_alike(self):
         conn, devices = self.catalogs["driver_samples"]
