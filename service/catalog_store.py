@@ -16,6 +16,8 @@ import json
 import sqlite3
 import threading
 import types
+from json.encoder import encode_basestring_ascii
+from operator import itemgetter
 
 import wal_mode
 from catalog_model import CatalogPackage, CatalogSection, flatten
@@ -212,27 +214,33 @@ def _package_row(number: int, stored) -> tuple:
             p.extension_id, json.dumps(p.components), json.dumps(list(stored.members)))
 
 
+def _json_texts(texts) -> str:
+    """json.dumps of a list of strings, as it writes them, without its general encoder."""
+    return "[%s]" % ", ".join(map(encode_basestring_ascii, texts))
+
+
 def _rows(batch: list, package_id: int, section_id: int, line_id: int) -> dict:
-    """The rows of a batch of read packages, numbered from the ids given."""
-    rows = {"packages": [], "sections": [], "lines": [], "ids": []}
+    """The rows of a batch of read packages, numbered from the ids given; the ID index's rows
+    in the order of its key, which SQLite inserts into neighbouring pages."""
+    packages, sections, lines, ids = [], [], [], []
     for stored in batch:
-        rows["packages"].append(_package_row(package_id, stored))
+        packages.append(_package_row(package_id, stored))
         flat = flatten(stored.package)
-        first_section, lines = section_id, []
+        first_section, first_line = section_id, len(lines)
         for entry, name, decoration in flat.sections:
-            rows["sections"].append((section_id, package_id, entry, name, decoration))
+            sections.append((section_id, package_id, entry, name, decoration))
             section_id += 1
         for index, description, install, hardware_id, compatible in flat.lines:
-            lines.append((line_id, first_section + index, description, install))
-            rows["lines"].append((line_id, package_id, first_section + index, description,
-                                  install, hardware_id, json.dumps(compatible)))
+            lines.append((line_id, package_id, first_section + index, description, install,
+                          hardware_id, _json_texts(compatible)))
             line_id += 1
         for index, id_upper, kind, position in flat.ids:
-            number, section, description, install = lines[index]
-            rows["ids"].append((id_upper, number, kind, position, package_id, section,
-                                description, install))
+            line = lines[first_line + index]
+            ids.append((id_upper, line[0], kind, position, package_id, line[2], line[3],
+                        line[4]))
         package_id += 1
-    return rows
+    ids.sort(key=itemgetter(0))
+    return {"packages": packages, "sections": sections, "lines": lines, "ids": ids}
 
 
 def write_packages(conn, batch: list) -> int:

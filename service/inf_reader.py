@@ -92,18 +92,26 @@ class _Reader:
         self.sections = sections
         self.strings = strings_table(sections)
         self.package = InfPackage(name)
+        self.directives = {}  # upper-cased section -> {upper-cased key: its first entry}
 
     def text(self, value) -> str:
-        return substitute(value or "", self.strings)
+        if value and "%" in value:
+            return substitute(value, self.strings)
+        return value or ""
 
     def warn(self, line: int, message: str):
         self.package.warnings.append("line %d: %s" % (line, message))
 
     def directive(self, section: str, name: str):
         """The first entry of that name in the section, or None."""
-        wanted = name.upper()
-        return next((e for e in self.sections.get(section)
-                     if e.key is not None and self.text(e.key).upper() == wanted), None)
+        upper = section.upper()
+        found = self.directives.get(upper)
+        if found is None:  # each section's keys are substituted and compared once
+            found = self.directives[upper] = {}
+            for entry in self.sections.entries.get(upper, ()):
+                if entry.key is not None:
+                    found.setdefault(self.text(entry.key).upper(), entry)
+        return found.get(name.upper())
 
     def directive_text(self, section: str, name: str) -> str:
         entry = self.directive(section, name)
@@ -155,16 +163,17 @@ def _read_version(reader: _Reader):
 
 
 def _model_line(reader: _Reader, entry):
-    if entry.key is None:
+    key, fields = entry.key, entry.fields
+    if key is None:
         reader.warn(entry.line, "a model line without '='")
         return None
-    fields = [reader.text(f) for f in entry.fields]
+    fields = [reader.text(f) if "%" in f else f for f in fields]
     hardware_id = fields[1] if len(fields) > 1 else ""
     compatible = [f for f in fields[2:] if f]
     if not hardware_id and not compatible:
         reader.warn(entry.line, "a model line without a hardware or compatible ID")
         return None
-    return ModelLine(entry.line, reader.text(entry.key), fields[0], hardware_id, compatible)
+    return ModelLine(entry.line, reader.text(key), fields[0], hardware_id, compatible)
 
 
 def _models_section(reader: _Reader, number: int, manufacturer: str, name: str, decoration):

@@ -48,6 +48,8 @@ def strings_table(sections) -> dict:
 def substitute(value: str, table: dict) -> str:
     if "%" not in value:
         return value
+    if value.count("%") == 2 and value[0] == "%" and value[-1] == "%":
+        return _whole_token(value, table)
     out, i = [], 0
     while True:
         start = value.find("%", i)
@@ -65,3 +67,12 @@ def substitute(value: str, table: dict) -> str:
             out.append("%")
             end = start
         i = end + 1
+
+
+def _whole_token(value: str, table: dict) -> str:
+    """A value that is one "%key%" (most model lines' descriptions): the same answer as the
+    loop above, without it."""
+    key = value[1:-1]
+    if not key:
+        return "%"
+    return table.get(key.upper(), value)

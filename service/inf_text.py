@@ -22,8 +22,11 @@ MAX_SECTION_NAME = 255
 MAX_FIELD = 4096  # the longest INF string Windows reads
 MAX_LINE = 64 * 1024  # a logical line longer than this cannot be made of valid fields
 
-_LINE_BREAK = re.compile(r"\r\n|\n|\r")
 _QUOTE_OR_COMMENT = re.compile(r'[";]')
+# A quoted run ("" inside it is one quote; its closing quote may be missing at the end of the
+# text), else a run of plain text, else one "=" or "," mark.
+_FIELD_TOKEN = re.compile(r'"((?:[^"]|"")*)"?|([^",=]+)|([,=])')
+_VALUE_TOKEN = re.compile(r'"((?:[^"]|"")*)"?|([^"]+)')
 
 
 class InfSyntaxError(ValueError):
@@ -33,12 +36,27 @@ class InfSyntaxError(ValueError):
         self.message = message
 
 
-@dataclasses.dataclass
+@dataclasses.dataclass(slots=True)
 class Entry:
-    line: int  # where the entry starts
-    key: str  # None when the entry has no "="
-    fields: list
-    text: str  # the whole entry, comments and continuations undone
+    """One entry: where it starts and its whole text (comments and continuations undone). Its
+    key (None when it has no "=") and fields are split from the text the first time they are
+    asked for: most entries of an INF (files to copy, registry values, strings) are never
+    looked at field by field."""
+    line: int
+    text: str
+    _split: tuple = dataclasses.field(default=None, repr=False, compare=False)
+
+    @property
+    def key(self) -> str:
+        if self._split is None:
+            self._split = split_entry(self.text)
+        return self._split[0]
+
+    @property
+    def fields(self) -> list:
+        if self._split is None:
+            self._split = split_entry(self.text)
+        return self._split[1]
 
 
 @dataclasses.dataclass
@@ -85,13 +103,29 @@ def _without_comment(text: str) -> tuple:
     return text, quoted
 
 
+def _physical_lines(text: str) -> list:
+    """The lines between CR LF, LF or CR breaks."""
+    if "\r" in text:
+        text = text.replace("\r\n", "\n").replace("\r", "\n")
+    return text.split("\n")
+
+
 def logical_lines(text: str):
     """(number of the first physical line, joined text without comments) for each line."""
     pieces, start, length = [], None, 0
-    for number, physical in enumerate(_LINE_BREAK.split(text), 1):
-        content, open_quote = _without_comment(physical)
-        stripped = content.rstrip()
+    for number, physical in enumerate(_physical_lines(text), 1):
+        if '"' in physical:
+            content, open_quote = _without_comment(physical)
+        else:
+            cut = physical.find(";")
+            content, open_quote = (physical if cut < 0 else physical[:cut]), False
+        stripped = content.rstrip() if "\\" in content else content
         continued = stripped.endswith("\\") and not open_quote
+        if not continued and not pieces:  # the most lines: a line of its own
+            if len(content) > MAX_LINE:
+                raise InfSyntaxError(number, "the line is longer than %d characters" % MAX_LINE)
+            yield number, content
+            continue
         if start is None:
             start = number
         piece = stripped[:-1] if continued else content
@@ -106,38 +140,42 @@ def logical_lines(text: str):
         yield start, "".join(pieces)
 
 
-def _unquoted_field(text: str) -> str:
-    return text.strip()
+def _joined_field(pieces: list) -> str:
+    """pieces: (text, inside quotes) in order; spaces outside quotes at either end go (an
+    empty quoted text holds no character, so it stops nothing)."""
+    pieces = [piece for piece in pieces if piece[0]]
+    while pieces and not pieces[0][1]:
+        text = pieces[0][0].lstrip()
+        if text:
+            pieces[0] = (text, False)
+            break
+        del pieces[0]
+    while pieces and not pieces[-1][1]:
+        text = pieces[-1][0].rstrip()
+        if text:
+            pieces[-1] = (text, False)
+            break
+        del pieces[-1]
+    return "".join(text for text, _ in pieces)
 
 
-def _quoted_field(chars: list) -> str:
-    """chars: (character, inside quotes) pairs; spaces outside quotes at either end go."""
-    first = next((i for i, (c, q) in enumerate(chars) if q or not c.isspace()), len(chars))
-    last = next((i for i in range(len(chars) - 1, -1, -1)
-                 if chars[i][1] or not chars[i][0].isspace()), -1)
-    return "".join(c for c, _ in chars[first:last + 1])
-
-
-def _split_quoted(text: str, split: bool = True) -> tuple:
-    """(key, fields) of text holding quotes; split=False reads it all as one value."""
-    key, fields, chars, quoted, i = None, [], [], False, 0
-    while i < len(text):
-        c = text[i]
-        if c == '"':
-            if quoted and text.startswith('"', i + 1):
-                chars.append(('"', True))
-                i += 1
-            else:
-                quoted = not quoted
-        elif split and c == "=" and not quoted and key is None and not fields:
-            key, chars = _quoted_field(chars), []
-        elif split and c == "," and not quoted:
-            fields.append(_quoted_field(chars))
-            chars = []
+def _split_quoted(text: str) -> tuple:
+    """(key, fields) of text holding quotes."""
+    key, fields, pieces = None, [], []
+    for match in _FIELD_TOKEN.finditer(text):
+        quoted, plain, mark = match.groups()
+        if plain is not None:
+            pieces.append((plain, False))
+        elif mark is None:
+            pieces.append((quoted.replace('""', '"'), True))
+        elif mark == ",":
+            fields.append(_joined_field(pieces))
+            pieces = []
+        elif key is None and not fields:  # the first "=" before any ","
+            key, pieces = _joined_field(pieces), []
         else:
-            chars.append((c, quoted))
-        i += 1
-    fields.append(_quoted_field(chars))
+            pieces.append(("=", False))
+    fields.append(_joined_field(pieces))
     return key, fields
 
 
@@ -145,7 +183,14 @@ def single_value(text: str) -> str:
     """Text read as one value, commas and all (a [Strings] value)."""
     if '"' not in text:
         return text.strip()
-    return _split_quoted(text, split=False)[1][0]
+    stripped = text.strip()
+    if stripped.count('"') == 2 and stripped[0] == '"' and stripped[-1] == '"':
+        return stripped[1:-1]  # the usual "value"
+    pieces = []
+    for match in _VALUE_TOKEN.finditer(text):
+        quoted, plain = match.groups()
+        pieces.append((plain, False) if plain is not None else (quoted.replace('""', '"'), True))
+    return _joined_field(pieces)
 
 
 def split_entry(text: str) -> tuple:
@@ -154,8 +199,8 @@ def split_entry(text: str) -> tuple:
         return _split_quoted(text)
     equals, comma = text.find("="), text.find(",")
     if equals < 0 or 0 <= comma < equals:  # an "=" after the first field is a value's
-        return None, [_unquoted_field(f) for f in text.split(",")]
-    return text[:equals].strip(), [_unquoted_field(f) for f in text[equals + 1:].split(",")]
+        return None, [f.strip() for f in text.split(",")]
+    return text[:equals].strip(), [f.strip() for f in text[equals + 1:].split(",")]
 
 
 def _section_name(number: int, content: str) -> str:
@@ -171,10 +216,10 @@ def _section_name(number: int, content: str) -> str:
     return name
 
 
-def _check_fields(number: int, key, fields: list):
-    for value in ([key] if key else []) + fields:
+def _check_fields(entry: Entry):
+    for value in ([entry.key] if entry.key else []) + entry.fields:
         if len(value) > MAX_FIELD:
-            raise InfSyntaxError(number, "a value longer than %d characters" % MAX_FIELD)
+            raise InfSyntaxError(entry.line, "a value longer than %d characters" % MAX_FIELD)
 
 
 def parse_sections(text: str) -> Sections:
@@ -184,16 +229,17 @@ def parse_sections(text: str) -> Sections:
         stripped = content.strip()
         if not stripped:
             continue
-        if stripped.startswith("["):
+        if stripped[0] == "[":
             name = _section_name(number, stripped)
-            current = name.upper()
-            sections.names.setdefault(current, name)
-            sections.first_line.setdefault(current, number)
-            sections.entries.setdefault(current, [])
+            upper = name.upper()
+            sections.names.setdefault(upper, name)
+            sections.first_line.setdefault(upper, number)
+            current = sections.entries.setdefault(upper, [])
             continue
         if current is None:
             raise InfSyntaxError(number, "text before the first section")
-        key, fields = split_entry(stripped)
-        _check_fields(number, key, fields)
-        sections.entries[current].append(Entry(number, key, fields, stripped))
+        entry = Entry(number, stripped)
+        if len(stripped) > MAX_FIELD:  # no key or field is longer than the entry's text
+            _check_fields(entry)
+        current.append(entry)
     return sections
