@@ -3,6 +3,7 @@ reasons a person can check, as plain values ready for JSON."""
 
 import functools
 
+from catalog_model import source_text
 from driver_ranking import SIGNATURE_SCORE, SIGNER_SCORE
 from driver_versions import newer, parse_date, parse_version
 
@@ -51,7 +52,8 @@ def _line_dict(line) -> dict:
             "date": package.driver_date.isoformat() if package.driver_date else None,
             "class": package.class_name, "digest": package.digest,
             "description": line.description, "models_section": line.section.name,
-            "install_section": line.install_section}
+            "install_section": line.install_section,
+            "source": source_text(package.path, package.members)}
     return line.shown
 
 

@@ -195,8 +195,9 @@ class SampleCatalog(Scratch):
         self.fill(SAMPLES)
         memory = MemoryCatalog()
         for name in sorted(n for n in os.listdir(SAMPLES) if n.endswith(".inf")):
-            with open(os.path.join(SAMPLES, name), "rb") as handle:
-                memory.add(read_inf(handle.read(), name)[0], digest=name)
+            path = os.path.join(SAMPLES, name)
+            with open(path, "rb") as handle:
+                memory.add(read_inf(handle.read(), name)[0], digest=name, path=path)
         stored = driver_analysis.analyse_scan(catalog_store.SqliteCatalog(self.conn), E2E_SCAN)
         held = driver_analysis.analyse_scan(memory, E2E_SCAN)
         for result in (stored, held):

@@ -152,7 +152,7 @@ class Pinned(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.scratch = tempfile.TemporaryDirectory(prefix="qb-pinned-")
-        cls.views = {}
+        cls.views, cls.folders = {}, {}
         for name, folder in (("samples", SAMPLES), ("store", None)):
             if folder is None:
                 folder = os.path.join(cls.scratch.name, "store")
@@ -163,6 +163,7 @@ class Pinned(unittest.TestCase):
             summary = catalog_import.import_folders(conn, [folder])
             assert not summary.problems, summary.problems
             cls.views[name] = catalog_store.SqliteCatalog(conn)
+            cls.folders[name] = folder
 
     @classmethod
     def tearDownClass(cls):
@@ -171,7 +172,11 @@ class Pinned(unittest.TestCase):
         cls.scratch.cleanup()
 
     def check(self, pinned_name: str, view, scan: dict):
-        got = json.loads(json.dumps(analyse_scan(view, scan, "2026-01-01T00:00:00+00:00")))
+        text = json.dumps(analyse_scan(view, scan, "2026-01-01T00:00:00+00:00"))
+        # A package's source names the folder imported, which differs from run to run.
+        for name, folder in self.folders.items():
+            text = text.replace(json.dumps(folder + os.sep)[1:-1], "<%s>/" % name)
+        got = json.loads(text)
         path = os.path.join(PINNED, pinned_name + ".json")
         if os.environ.get("QB_WRITE_PINNED"):
             with open(path, "w", encoding="utf-8", newline="\n") as handle:

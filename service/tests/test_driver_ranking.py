@@ -166,8 +166,9 @@ class Ranking(unittest.TestCase):
         self.assertEqual(best, {
             "inf": "c.inf", "provider": "P", "version": "1.0.0.0", "date": "2024-01-01",
             "class": "System", "digest": "sha-c.inf", "description": "Desc",
-            "models_section": "Models.NTamd64", "install_section": "I", "rank": 0x00FF3101,
-            "rank_hex": "0x00FF3101", "signature_score": 0x00, "signer_score": 0x0D000005, "feature_score": 0xFF,
+            "models_section": "Models.NTamd64", "install_section": "I", "source": "c.inf",
+            "rank": 0x00FF3101, "rank_hex": "0x00FF3101", "signature_score": 0x00,
+            "signer_score": 0x0D000005, "feature_score": 0xFF,
             "match": {"device_id": "CID\\1", "device_list": "compatible", "device_position": 1,
                       "inf_list": "compatible", "inf_position": 1, "identifier_score": 0x3101,
                       "type": "device compatible ID = INF compatible ID"}})
