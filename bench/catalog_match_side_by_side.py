@@ -7,12 +7,19 @@ CatalogNow.analysis); the rounds alternate which side runs first.
 
     git worktree add /tmp/qb-match-base HEAD
     nice -n 10 /usr/bin/python3 bench/catalog_match_side_by_side.py /tmp/qb-match-base \\
-        [--database catalog.sqlite] [--rounds 31] [--cold]
+        [--new ROOT] [--database catalog.sqlite] [--rounds 31] [--cold]
 
-Without --database it makes catalog_bench's catalog (10,000 INF files, 200,000 lines) in a
-scratch folder and imports it with this checkout's code. It prints each side's median and best
-time, their ratio, the first match of each side (this checkout's builds its index then) with
-the process's resident memory before and after, and whether both sides answered the same.
+The catalog (without --database: made in a scratch folder, 10,000 INF files and 200,000
+lines, and imported) and the scan of 1,000 devices are those of the
+other checkout's bench/catalog_bench.py, so that both sides match the same scan whatever this
+checkout's bench has become; both sides read the scan from one file. --new times another
+worktree (of a commit) in this checkout's place, leaving out what others have not committed.
+
+It prints each side's median and best time, their ratio, the first match of each side (the
+new side builds its index then) with the process's resident memory before and after (all,
+and its own: the rest is the database's pages SQLite maps), and whether both sides answered
+the same. --cold keeps the index but makes each scan's Ranker afresh, as for the first scan
+of a system.
 """
 
 import argparse
@@ -42,10 +49,9 @@ def rss_mib() -> dict:
     return found
 
 
-def worker(root: str, database: str, cold: bool):
+def worker(root: str, database: str, scan_file: str, cold: bool):
     """One side: answers "run" with the milliseconds of one match, on its own code."""
-    sys.path[:0] = [os.path.join(root, "service"), os.path.join(root, "bench")]
-    import catalog_bench
+    sys.path[:0] = [os.path.join(root, "service")]
     import catalog_reading
     if cold:
         try:
@@ -53,7 +59,8 @@ def worker(root: str, database: str, cold: bool):
             catalog_index.HELD_LINES = 0  # each scan makes its system's Ranker afresh
         except ImportError:
             pass
-    scan = catalog_bench.make_scan(1000, 10000, 10, random.Random(25))
+    with open(scan_file, encoding="utf-8") as handle:
+        scan = json.load(handle)
 
     def match():
         with catalog_reading.catalog_now(database) as catalog:
@@ -76,9 +83,23 @@ def worker(root: str, database: str, cold: bool):
                           "cpu_ms": (time.process_time() - started_cpu) * 1000}), flush=True)
 
 
-def make_database(folder: str) -> str:
-    sys.path[:0] = [os.path.join(HERE, "..", "service"), HERE]
+def bench_of(base_root: str):
+    """The other checkout's catalog_bench (its catalog and scan)."""
+    sys.path.insert(0, os.path.join(base_root, "bench"))
     import catalog_bench
+    sys.path.pop(0)
+    return catalog_bench
+
+
+def make_scan(base_root: str, folder: str) -> str:
+    path = os.path.join(folder, "scan.json")
+    with open(path, "w", encoding="utf-8") as handle:
+        json.dump(bench_of(base_root).make_scan(1000, 10000, 10, random.Random(25)), handle)
+    return path
+
+
+def make_database(base_root: str, folder: str) -> str:
+    catalog_bench = bench_of(base_root)  # it imports the other checkout's service modules
     import catalog_import
     import catalog_store
     drivers = os.path.join(folder, "drivers")
@@ -91,9 +112,10 @@ def make_database(folder: str) -> str:
     return database
 
 
-def start(root: str, database: str, cold: bool):
+def start(root: str, database: str, scan_file: str, cold: bool):
     return subprocess.Popen([sys.executable, os.path.abspath(__file__), "--worker", root,
-                             "--database", database] + (["--cold"] if cold else []),
+                             "--database", database, "--scan", scan_file]
+                            + (["--cold"] if cold else []),
                             stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
 
 
@@ -103,9 +125,10 @@ def ask(side) -> dict:
     return json.loads(side.stdout.readline())
 
 
-def compare(base_root: str, database: str, rounds: int, cold: bool):
-    sides = {"base": start(base_root, database, cold),
-             "new": start(os.path.join(HERE, ".."), database, cold)}
+def compare(base_root: str, new_root: str, database: str, scan_file: str, rounds: int,
+            cold: bool):
+    sides = {"base": start(base_root, database, scan_file, cold),
+             "new": start(new_root, database, scan_file, cold)}
     firsts = {name: json.loads(side.stdout.readline()) for name, side in sides.items()}
     times = {name: [] for name in sides}
     cpu = {name: [] for name in sides}
@@ -140,19 +163,22 @@ def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("base", help="the root of the other checkout")
     parser.add_argument("--database")
+    parser.add_argument("--new", default=os.path.join(HERE, ".."),
+                        help="the root of the code to time against it (this checkout)")
     parser.add_argument("--rounds", type=int, default=31)
     parser.add_argument("--cold", action="store_true",
                         help="the catalog index kept, but no system's Ranker: as for the first "
                              "scan of each system")
     parser.add_argument("--worker", action="store_true", help=argparse.SUPPRESS)
+    parser.add_argument("--scan", help=argparse.SUPPRESS)
     args = parser.parse_args()
     if args.worker:
-        worker(args.base, args.database, args.cold)
+        worker(args.base, args.database, args.scan, args.cold)
         return 0
-    if args.database:
-        return compare(args.base, args.database, args.rounds, args.cold)
     with tempfile.TemporaryDirectory(prefix="qb-match-side-") as scratch:
-        return compare(args.base, make_database(scratch), args.rounds, args.cold)
+        database = args.database or make_database(args.base, scratch)
+        return compare(args.base, args.new, database, make_scan(args.base, scratch),
+                       args.rounds, args.cold)
 
 
 if __name__ == "__main__":

@@ -5,7 +5,8 @@ catalog_model's views answer (hits, packages, sections_of, snapshot).
 An index is known by the catalog's stamp (catalog_store.stamp), which changes whenever the
 catalog's packages change: view_for() hands out the index held for the database only when it
 was read at the stamp the caller's snapshot sees, and otherwise builds the new one from that
-snapshot, or lets the caller read SQLite when its snapshot is older than the index held. A
+snapshot, or lets the caller read SQLite when its snapshot may be older than the index held
+(a request begun before an import committed does not bring back the catalog before it). A
 process holds one index a database: the one held is dropped before another is built.
 
 Matching also keeps, per system (inf_decorations.TargetOs), a driver_ranking.Ranker that grows
@@ -140,8 +141,9 @@ def _line_places(conn):
     """Line id -> its place in the index's line arrays, -1 until it has one: an array when
     the ids are dense enough (numbers held in it leave no holes in the heap once it is
     freed), else a dictionary."""
-    count, highest = conn.execute("SELECT COUNT(*), COALESCE(MAX(line_id), 0)"
-                                  " FROM catalog_ids").fetchone()
+    count, highest = conn.execute("SELECT (SELECT COUNT(*) FROM catalog_lines),"
+                                  " (SELECT COALESCE(MAX(line_id), 0) FROM catalog_ids)"
+                                  ).fetchone()
     if highest <= 4 * count + 1024:
         return array.array("q", [-1]) * (highest + 1)
     return collections.defaultdict(lambda: -1)
@@ -168,7 +170,7 @@ def database_file(conn) -> str:
     return next(row[2] for row in conn.execute("PRAGMA database_list") if row[1] == "main")
 
 
-_held = {}  # database file -> (CatalogIndex, when the snapshot it was read from had begun)
+_held = {}  # database file -> (CatalogIndex, time.monotonic() once it was built)
 _building = threading.Lock()
 
 
@@ -176,9 +178,8 @@ def view_for(view, stamp: tuple, began: float):
     """The view a match should read, for a SqliteCatalog `view` whose snapshot (begun at
     time.monotonic() `began`, before `stamp` was read) the caller holds: the index held for
     its database when it is of that stamp; else a new index, read from that snapshot; or
-    `view` itself when the index held is of a snapshot as new or newer than the caller's (a
-    request begun before an import committed does not make the index of the older catalog
-    again)."""
+    `view` itself when the caller's snapshot began before the index held was built, and so
+    may be of an older catalog (whose index would take the newer one's place)."""
     key = database_file(view.conn)
     held = _held.get(key)
     if held is not None and held[0].stamp == stamp:
