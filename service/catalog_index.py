@@ -191,10 +191,11 @@ def view_for(view, stamp: tuple, began: float):
         if held is not None and held[1] >= began:
             return view
         _held.pop(key, None)  # never two indexes of one database at once
-        index = CatalogIndex(view.conn, stamp)
+        with view.snapshot():  # the caller's, or (without one) the stamp read with the index
+            index = CatalogIndex(view.conn, catalog_store.stamp(view.conn))
         if key:
             _held[key] = (index, time.monotonic())
-        return index
+        return index if index.stamp == stamp else view
 
 
 def drop_held():

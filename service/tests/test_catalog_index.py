@@ -12,6 +12,7 @@ import sqlite3
 import sys
 import tempfile
 import threading
+import time
 import unittest
 from unittest import mock
 
@@ -256,6 +257,16 @@ class KeptPerStamp(unittest.TestCase):
         thread.join(30)
         self.assertEqual(seen["before"], ("no_match", None))
         self.assertIs(self.held(), after)
+        self.assertEqual(self.qb_verdict(self.analyse()), ("no_driver", "1.0.0.1"))
+
+    def test_a_stamp_read_outside_a_snapshot_never_labels_a_newer_catalog(self):
+        reader = sqlite3.connect(self.db)
+        self.addCleanup(reader.close)
+        view, began = catalog_store.SqliteCatalog(reader), time.monotonic()
+        stamp = catalog_store.stamp(reader)  # no read transaction holds it
+        self.import_qb_package()
+        self.assertIs(catalog_index.view_for(view, stamp, began), view)
+        self.assertEqual(self.held().stamp, catalog_store.stamp(self.writer))
         self.assertEqual(self.qb_verdict(self.analyse()), ("no_driver", "1.0.0.1"))
 
     def test_a_database_in_memory_is_indexed_but_not_held(self):
