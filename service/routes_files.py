@@ -13,6 +13,7 @@ STATIC = os.path.join(os.path.dirname(os.path.abspath(__file__)), "static")
 # address -> (file in static/, content type)
 FILES = {"/images/logo.jpg": ("logo.jpg", "image/jpeg"),
          "/static/report.css": ("report.css", "text/css; charset=utf-8"),
+         "/static/catalog.css": ("catalog.css", "text/css; charset=utf-8"),
          "/static/report.js": ("report.js", "application/javascript; charset=utf-8")}
 
 

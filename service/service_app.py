@@ -12,6 +12,7 @@ from werkzeug.exceptions import BadRequest, HTTPException
 import scan_keys
 from page_cache import PageCache
 from report_pages import message_page
+from routes_catalog import catalog
 from routes_files import files
 from routes_json import data
 from routes_pages import pages
@@ -58,7 +59,7 @@ def create_app(config: dict) -> Flask:
     app.config.update(DEFAULTS)
     app.config.update(config)
     app.url_map.converters.update(scan_keys.CONVERTERS)
-    for blueprint in (receiving, files, pages, data):
+    for blueprint in (receiving, files, pages, data, catalog):
         app.register_blueprint(blueprint)
     app.before_request(refuse_other_hosts)
     app.after_request(add_security_headers)

@@ -5,13 +5,18 @@ added): each report's counts, its problem rows with their meaning, the marks, th
 box hides rows and the sort buttons order them, that markup in a device name runs nothing,
 and that nothing reaches past the window at 1280 or 800 pixels; the list and the changes page
 likewise. Then, with the sample driver catalog imported, a third computer's report: its count of
-better drivers, and that the chip for them leaves just those rows. Screenshots of each page go to SCREENSHOT_DIR (default: a new temporary folder).
+better drivers, and that the chip for them leaves just those rows. Last, with Microsoft's driver
+samples imported too, the driver catalog's own pages (its list, a package, an ID's drivers
+ranked) at 1280 and 390 pixels (a phone): that their main table or sections show, and that
+nothing reaches past the window. Screenshots of each page go to SCREENSHOT_DIR (default: a new
+temporary folder).
 
     /usr/bin/python3 service/tests/report_pages_chromium.py [SCREENSHOT_DIR]
 
 Exit status 0: as expected; 1: differences, listed; 77: skipped, no Chromium on this machine.
 """
 
+import hashlib
 import json
 import os
 import sys
@@ -24,6 +29,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [os.path.join(HERE, ".."), HERE]
 
 import catalog_scan  # noqa: E402
+import chromium_pipe  # noqa: E402
 import report_browser  # noqa: E402
 import server  # noqa: E402
 from report_samples import (FIRST, SCRIPT_NAME, changed_devices, main_scan,  # noqa: E402
@@ -57,6 +63,29 @@ CATALOG_WANT = {
     "problems": [(catalog_scan.BARE, "28")], "no_driver": [catalog_scan.BARE],
     "old": [catalog_scan.HUB],
     "filter": [catalog_scan.BARE, catalog_scan.DRIVEN, catalog_scan.HOSTILE]}
+DRIVER_SAMPLES = os.path.join(HERE, "driver_samples")
+with open(os.path.join(HERE, "browser", "page_layout.js"), encoding="utf-8") as _script:
+    LAYOUT_SCRIPT = _script.read()
+CATALOG_WIDTHS = [1280, 390]
+
+
+def sample_digest(name: str) -> str:
+    with open(os.path.join(DRIVER_SAMPLES, name), "rb") as handle:
+        return hashlib.sha256(handle.read()).hexdigest()
+
+
+# The catalog's pages, each with what must show at every width (CSS selector: how many).
+CATALOG_PAGES = [
+    {"path": "/catalog", "widths": CATALOG_WIDTHS,
+     "want": {"#packages tr.row": 50, "form.catalog-filter input[name=q]": 1,
+              "nav.pager": 1}},
+    {"path": "/catalog/packages/" + sample_digest("smartcrd_pscr_pscr.inf"),
+     "widths": CATALOG_WIDTHS,
+     "want": {"#version-facts": 1, ".models-section": 4, "table.lines tr.row": 4}},
+    {"path": "/catalog/ids/USB%5CVID_0547%26PID_1002?system=win10-22h2-x64",
+     "widths": CATALOG_WIDTHS,
+     "want": {"#base tr.row": 5, "#not-taken tr.row": 3, "#related li": 1}},
+]
 PAGES = [
     {"path": "/scans/1", "widths": WIDTHS, "filter": "diskdrive",
      "sort": ["Age", "Device", "Problem"]},
@@ -126,6 +155,45 @@ def with_catalog(base: str, db: str) -> dict:
     return report_browser.probe(base, [CATALOG_PAGE])[0]
 
 
+def catalog_pages(base: str, db: str, folder: str) -> tuple:
+    """The catalog's pages, once the driver samples are imported beside the sample catalog:
+    (each page's path and layout at each width, the screenshots saved). They are laid out at
+    the width itself over the DevTools pipe: a browser window is at least 500 px wide."""
+    catalog_scan.import_samples(db, DRIVER_SAMPLES, problems_allowed=True)
+    results, saved = [], []
+    with chromium_pipe.Chromium() as browser:
+        for page in CATALOG_PAGES:
+            result = {"path": page["path"], "layout": []}
+            for width in page["widths"]:
+                browser.open(base + page["path"], width)
+                layout = browser.evaluate(LAYOUT_SCRIPT.replace(
+                    "SELECTORS", json.dumps(list(page["want"]))))
+                result["layout"].append(dict(layout, width=width))
+                path = os.path.join(folder, "%s-%d.png" % (shot_name(page["path"]), width))
+                browser.screenshot(path, width, min(max(layout["height"], 600), 8000))
+                saved.append(path)
+            results.append(result)
+    return results, saved
+
+
+def check_catalog_pages(results: list) -> list:
+    problems = []
+    for page, want in zip(results, CATALOG_PAGES):
+        report_browser.check_layout(problems, page)
+        for layout in page["layout"]:
+            where = "%s at %d px" % (page["path"], layout["width"])
+            expect(problems, where + ": the window's width", layout["innerWidth"],
+                   layout["width"])
+            expect(problems, where + ": shown", layout["counted"], want["want"])
+    return problems
+
+
+def shot_name(path: str) -> str:
+    """A page's screenshot's name: its path's words (an ID's or a digest's cut short)."""
+    name = path.partition("?")[0].strip("/").replace("/", "-").replace("%", "")
+    return name[:60]
+
+
 def screenshots(base: str, results: list, folder: str) -> list:
     """The reports at each width, the list and the changes at the first; each as tall as the
     page is there."""
@@ -162,6 +230,10 @@ def main(argv):
             problems += check_catalog(catalog_page)
             saved += screenshots(base, [catalog_page], folder)
             results.append(catalog_page)
+            browsed, shots = catalog_pages(base, db, folder)
+            problems += check_catalog_pages(browsed)
+            saved += shots
+            results += browsed
         finally:
             service.shutdown()
             service.server_close()
@@ -171,7 +243,8 @@ def main(argv):
     if problems:
         print("\n".join(["FAIL:"] + problems))
         return 1
-    print("PASS: %d pages checked at %s px" % (len(results), " and ".join(map(str, WIDTHS))))
+    print("PASS: %d pages checked, the reports at %s px, the catalog's at %s px" % (
+        len(results), " and ".join(map(str, WIDTHS)), " and ".join(map(str, CATALOG_WIDTHS))))
     return 0
 
 
