@@ -29,6 +29,14 @@ DEVICES = [
            "{36fc9e60-c465-11cf-8056-444553540000}\\0007", "usb.inf", ("USB\\VID_05E3&PID_0608",)),
 ]
 
+# A board that Microsoft's driver samples (driver_samples/) have a base package and two
+# extension packages for.
+FX2 = "OSR USB FX2 board"
+FX2_DEVICES = [Sample(FX2, "USB", hwids=("USB\\VID_0547&PID_1002&REV_0000",
+                                         "USB\\VID_0547&PID_1002"),
+                      compat=("USB\\Class_ff&SubClass_00&Prot_00", "USB\\Class_ff"),
+                      instance="USB\\VID_0547&PID_1002\\5&1", problem="28")]
+
 
 def import_samples(db: str, folder: str = SAMPLES, problems_allowed: bool = False):
     """The sample catalog (or the INF files of folder) imported into the database at db, as

@@ -7,9 +7,10 @@ and that nothing reaches past the window at 1280 or 800 pixels; the list and the
 likewise. Then, with the sample driver catalog imported, a third computer's report: its count of
 better drivers, and that the chip for them leaves just those rows. Last, with Microsoft's driver
 samples imported too, the driver catalog's own pages (its list, a package, an ID's drivers
-ranked) at 1280 and 390 pixels (a phone): that their main table or sections show, and that
-nothing reaches past the window. Screenshots of each page go to SCREENSHOT_DIR (default: a new
-temporary folder).
+ranked) at 1280 and 390 pixels (a phone), and a fourth computer's report whose device has a base
+driver and two extension packages there, listed beside its verdict: that their main table or
+sections show, and that nothing reaches past the window. Screenshots of each page go to
+SCREENSHOT_DIR (default: a new temporary folder).
 
     /usr/bin/python3 service/tests/report_pages_chromium.py [SCREENSHOT_DIR]
 
@@ -85,6 +86,11 @@ CATALOG_PAGES = [
     {"path": "/catalog/ids/USB%5CVID_0547%26PID_1002?system=win10-22h2-x64",
      "widths": CATALOG_WIDTHS,
      "want": {"#base tr.row": 5, "#not-taken tr.row": 3, "#related li": 1}},
+    # A report whose device has a base driver and extension packages in the samples: the
+    # extensions are listed in the row's catalog cell, beside its one verdict.
+    {"path": "/scans/4", "widths": WIDTHS,
+     "want": {"tr.row td.best .verdict": 1, "tr.row td.best .catalog-inf a": 1,
+              "tr.row td.best ul.extensions li.extension": 2}},
 ]
 PAGES = [
     {"path": "/scans/1", "widths": WIDTHS, "filter": "diskdrive",
@@ -160,6 +166,7 @@ def catalog_pages(base: str, db: str, folder: str) -> tuple:
     (each page's path and layout at each width, the screenshots saved). They are laid out at
     the width itself over the DevTools pipe: a browser window is at least 500 px wide."""
     catalog_scan.import_samples(db, DRIVER_SAMPLES, problems_allowed=True)
+    post(base, main_scan(catalog_scan.FX2_DEVICES, "QB-FX2-PC"))  # scan 4
     results, saved = [], []
     with chromium_pipe.Chromium() as browser:
         for page in CATALOG_PAGES:

@@ -12,9 +12,10 @@ from app_case import AppCase
 
 import catalog_scan  # noqa: E402 (after app_case puts the service on the path)
 import page_tree  # noqa: E402
-from catalog_scan import BARE, DEVICES, DRIVEN, HOSTILE, HUB, HWID, import_samples
+from catalog_scan import (BARE, DEVICES, DRIVEN, FX2, FX2_DEVICES, HOSTILE, HUB, HWID,
+                          import_samples)
 import schema  # noqa: E402
-from report_samples import Sample, main_scan
+from report_samples import main_scan
 from scan_store import ScanStore
 
 VERDICTS = {DRIVEN: "better match", BARE: "no driver installed; this one fits",
@@ -100,13 +101,6 @@ class WithCatalog(CatalogCase):
                           best["match"]["device_id"]),
                          ("qbdevices.inf", "2.5.0.0", "0x00FE0000", "ROOT\\QBE2E_DRIVEN"))
         self.assertTrue(any("signed" in text for text in analysis["assumptions"]))
-
-
-FX2 = "OSR USB FX2 board"
-FX2_DEVICES = [Sample(FX2, "USB", hwids=("USB\\VID_0547&PID_1002&REV_0000",
-                                         "USB\\VID_0547&PID_1002"),
-                      compat=("USB\\Class_ff&SubClass_00&Prot_00", "USB\\Class_ff"),
-                      instance="USB\\VID_0547&PID_1002\\5&1", problem="28")]
 
 
 class WithExtensionPackages(CatalogCase):
