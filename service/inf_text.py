@@ -121,7 +121,7 @@ def logical_lines(text: str):
             content, open_quote = (physical if cut < 0 else physical[:cut]), False
         stripped = content.rstrip() if "\\" in content else content
         continued = stripped.endswith("\\") and not open_quote
-        if not continued and not pieces:  # the most lines: a line of its own
+        if not continued and not pieces:  # most lines: one of its own, nothing to join
             if len(content) > MAX_LINE:
                 raise InfSyntaxError(number, "the line is longer than %d characters" % MAX_LINE)
             yield number, content
