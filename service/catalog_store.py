@@ -251,6 +251,7 @@ def write_packages(conn, batch: list) -> int:
         replaced = delete_packages(conn, [stored.digest for stored in batch])
         _insert_rows(conn, _rows(batch, *(_next_id(conn, table) for table in (
             "catalog_packages", "catalog_sections", "catalog_lines"))))
+        _count_write(conn)
         conn.execute("COMMIT")
     except BaseException:
         conn.execute("ROLLBACK")
@@ -281,11 +282,21 @@ def last_filled(conn):
     return row[0] if row else None
 
 
+def _count_write(conn):
+    """Counts the batches written: a batch that replaces the highest package with the same
+    content from another place leaves the count, the highest id and (within a second) the
+    time as they were, and only this tells the catalog changed."""
+    conn.execute("INSERT INTO catalog_state VALUES ('writes', '1') ON CONFLICT (key)"
+                 " DO UPDATE SET value = CAST(value AS INTEGER) + 1")
+
+
 def stamp(conn) -> tuple:
     """What changes whenever the catalog's packages change: (last filled, how many packages,
-    the highest package id). A page made from the catalog is kept under it."""
+    the highest package id, how many batches were written). A page made from the catalog, and
+    the catalog's index in memory, are kept under it."""
     count, highest = conn.execute("SELECT COUNT(*), MAX(id) FROM catalog_packages").fetchone()
-    return last_filled(conn), count, highest
+    writes = conn.execute("SELECT value FROM catalog_state WHERE key = 'writes'").fetchone()
+    return last_filled(conn), count, highest, int(writes[0]) if writes else 0
 
 
 def counts(conn) -> dict:

@@ -3,6 +3,7 @@ analysis never reads an index of another state of the catalog than its request's
 
 import collections
 import contextlib
+import datetime
 import itertools
 import json
 import os
@@ -232,6 +233,20 @@ class KeptPerStamp(unittest.TestCase):
         self.assertEqual(json.dumps(got), json.dumps(analyse_scan(
             catalog_store.SqliteCatalog(self.writer), self.scan,
             catalog_store.last_filled(self.writer))))
+
+    def test_the_same_package_imported_again_from_another_place_is_seen(self):
+        """Replacing the highest package with the same content leaves its count, its id and,
+        within a second, the last-filled time as they were: the source must still change."""
+        moment = datetime.datetime(2026, 1, 1, tzinfo=datetime.timezone.utc)
+        self.import_qb_package()
+        catalog_store.mark_filled(self.writer, moment)
+        before = self.analyse()["devices"][-1]["best"]["source"]
+        os.rename(os.path.join(self.folder, "more"), os.path.join(self.folder, "moved"))
+        catalog_import.import_folders(self.writer, [os.path.join(self.folder, "moved")])
+        catalog_store.mark_filled(self.writer, moment)
+        after = self.analyse()["devices"][-1]["best"]["source"]
+        self.assertEqual((before.split(os.sep)[-2:], after.split(os.sep)[-2:]),
+                         (["more", "qbindex.inf"], ["moved", "qbindex.inf"]))
 
     def test_a_request_begun_before_an_import_reads_its_own_catalog(self):
         """Its snapshot is of the catalog before the import: neither the index of the catalog
