@@ -2,9 +2,10 @@
 """The driver catalog's speed, on demand: makes a catalog of INF files in a scratch folder
 (10,000 files with about 180,000 model lines by default), times importing it into a fresh
 database (targets: 60 s at most, 1,000 INF files a second at least), then times matching a
-made-up scan of 1,000 devices against it (target: 50 ms at most; the best and the median of
-several runs, after one warm-up). With --zip it also imports the same files from a .zip of
-them, into a database of its own.
+made-up scan of 1,000 devices against it as the service does (target: 50 ms at most; the best
+and the median of several runs, after the first, which builds the index the service keeps for
+a catalog). With --zip it also imports the same files from a .zip of them, into a database of
+its own.
 
     nice -n 10 /usr/bin/python3 bench/catalog_bench.py [--files N] [--lines N] [--devices N]
                                                        [--zip]
@@ -32,8 +33,8 @@ import zipfile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "service"))
 
 import catalog_import  # noqa: E402
+import catalog_reading  # noqa: E402
 import catalog_store  # noqa: E402
-import driver_analysis  # noqa: E402
 from scan_layouts import MAIN_DEVICE_FIELDS  # noqa: E402
 
 IMPORT_TARGET_S = 60.0
@@ -169,21 +170,25 @@ def make_scan(devices: int, packages: int, per_section: int, rng: random.Random)
 
 
 def time_matching(db: str, scan: dict, runs: int) -> tuple:
-    """(wall-clock ms of each run, CPU ms of each run, the last result)."""
-    conn = sqlite3.connect(db)
-    catalog_store.tune_for_reading(conn)
-    view = catalog_store.SqliteCatalog(conn)
-    # A warm-up: the pages a service has in its cache.
-    result = driver_analysis.analyse_scan(view, scan)
+    """(wall-clock ms of each run, CPU ms of each run, the last result, ms of the first run).
+    Matching goes as the report and JSON routes go (catalog_reading.catalog_now): the first
+    run builds the catalog's index in memory and the system's ranking, which the service does
+    once a catalog version and system; the runs timed after it use them."""
+    def analysis():
+        with catalog_reading.catalog_now(db) as catalog:
+            return catalog.analysis(scan)
+
+    started = time.perf_counter()
+    result = analysis()
+    first = (time.perf_counter() - started) * 1000
     wall, cpu = [], []
     for _ in range(runs):
         result = None  # freeing the last run's answer is no part of matching this one
         started, started_cpu = time.perf_counter(), time.process_time()
-        result = driver_analysis.analyse_scan(view, scan)
+        result = analysis()
         cpu.append((time.process_time() - started_cpu) * 1000)
         wall.append((time.perf_counter() - started) * 1000)
-    conn.close()
-    return wall, cpu, result
+    return wall, cpu, result, first
 
 
 def load_note() -> str:
@@ -258,8 +263,10 @@ def main() -> int:
 
         scan = make_scan(args.devices, made.packages, max(1, args.lines // args.files // 2),
                          random.Random(25))
-        wall, cpu, result = time_matching(db, scan, args.runs)
+        wall, cpu, result, first = time_matching(db, scan, args.runs)
         median = statistics.median(wall)
+        print("match: the first %.0f ms (the catalog's index built, and the system's ranking)"
+              % first)
         print("match: %d devices, %d with a catalog driver (%s)" % (
             len(result["devices"]), sum(1 for d in result["devices"] if d["best"]),
             ", ".join("%s %d" % (k, v) for k, v in result["counts"].items() if v)))
