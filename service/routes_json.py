@@ -6,13 +6,22 @@ from flask import Blueprint, current_app
 
 from catalog_reading import catalog_now
 from scan_json import scan_json
+from scan_reading import RETRY_SECONDS, StillReading
 
 data = Blueprint("json", __name__)
 
 
-def as_json(value):
-    return current_app.response_class(json.dumps(value, indent=1),
+def as_json(value, status: int = 200):
+    return current_app.response_class(json.dumps(value, indent=1), status=status,
                                       content_type="application/json")
+
+
+@data.errorhandler(StillReading)
+def still_reading(error: StillReading):
+    """503 and when to ask again: a script reads the scan once it is decoded."""
+    response = as_json({"error": error.description, "being_decoded": error.number}, 503)
+    response.headers["Retry-After"] = str(RETRY_SECONDS)
+    return response
 
 
 @data.get("/scans.json")

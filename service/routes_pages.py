@@ -10,6 +10,7 @@ import report_pages
 from catalog_reading import catalog_now
 from digit_text import number_or_none
 from report_pages import message_page
+from scan_reading import RETRY_SECONDS, StillReading
 
 pages = Blueprint("pages", __name__)
 
@@ -26,6 +27,16 @@ def not_found(text: str, links=()):
 
 def scans():
     return current_app.extensions["scans"]
+
+
+@pages.errorhandler(StillReading)
+def still_reading(error: StillReading):
+    """A short page that asks again by itself, without script: the reader holds no thread."""
+    response = html(report_pages.render(
+        "reading.html", title="Scan %d is being read" % error.number, text=error.description,
+        seconds=RETRY_SECONDS), 503)
+    response.headers["Retry-After"] = str(RETRY_SECONDS)
+    return response
 
 
 @pages.get("/scans")

@@ -1,7 +1,8 @@
 """The one thread that has scans decoded and writes what it found: each scan right after it
 arrives, and a scan kept by an earlier version of the service the first time a page needs it.
-Pages never decode or write; they ask the writer and wait for it. The decoding itself runs in a
-process of its own (decode_worker), so that the pages answered meanwhile do not wait for it.
+Pages never decode or write; they ask the writer, and wait for it a moment at most. The decoding
+itself runs in a process of its own (decode_worker), so that the pages answered meanwhile do not
+wait for it.
 """
 
 import collections
@@ -20,7 +21,8 @@ class ScanWriter:
     def __init__(self, store):
         self._store = store
         self._changed = threading.Condition()
-        self._waited_for = collections.deque()  # scans a page waits for: read first
+        self._waited_for = collections.deque()  # scans a page asked for: read first
+        self._asked = set()  # those of them not read yet: asked again, not queued again
         self._arrived = collections.deque()  # scans just posted, in order
         self._busy = set()  # queued or being read
         self._stopping = False
@@ -41,12 +43,26 @@ class ScanWriter:
         with self._changed:
             self._enqueue(self._arrived, [number])
 
+    def ask(self, numbers: list):
+        """Scans a page asked for: read before any other, without waiting for them."""
+        with self._changed:
+            self._ask(numbers)
+
+    def _ask(self, numbers: list):
+        new = [n for n in dict.fromkeys(numbers) if n not in self._asked]
+        self._asked.update(new)
+        self._enqueue(self._waited_for, new)
+
+    def gave_up(self, number: int) -> bool:
+        """Whether the writer tried this scan and will not try it again (until a restart)."""
+        return False
+
     def complete(self, numbers: list, timeout: float) -> bool:
-        """Has each of these scans decoded and summarised, waiting at most `timeout` seconds;
-        False when the time ran out first."""
+        """Has each of these scans decoded and summarised first, waiting at most `timeout`
+        seconds; False when the time ran out first."""
         deadline = time.monotonic() + timeout
         with self._changed:
-            self._enqueue(self._waited_for, numbers)
+            self._ask(numbers)
             waiting = list(numbers)
             while waiting:
                 remaining = deadline - time.monotonic()
@@ -68,7 +84,11 @@ class ScanWriter:
                 self._changed.wait()
             if self._stopping:
                 return None
-            return (self._waited_for or self._arrived).popleft()
+            if self._waited_for:
+                number = self._waited_for.popleft()
+                self._asked.discard(number)
+                return number
+            return self._arrived.popleft()
 
     def _run(self):
         try:

@@ -31,8 +31,10 @@ class AppCase(unittest.TestCase):
         self.dir = tempfile.TemporaryDirectory()
         self.addCleanup(self.dir.cleanup)
         self.db = os.path.join(self.dir.name, "scans.sqlite")
-        self.app = service_app.create_app(dict({"DATABASE": self.db, "PORT": PORT},
-                                               **self.config))
+        # The test client holds no server thread: a page may wait for the writer as long as a
+        # test needs (a test of the pages that do not wait sets its own).
+        self.app = service_app.create_app(dict({"DATABASE": self.db, "PORT": PORT,
+                                                "DECODE_WAIT_SECONDS": 60}, **self.config))
         self.addCleanup(service_app.close_app, self.app)
         self.client = self.app.test_client()
 

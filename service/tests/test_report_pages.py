@@ -67,7 +67,10 @@ class ServiceCase(unittest.TestCase):
             headers={"Content-Type": "application/x-www-form-urlencoded"})
         with urllib.request.urlopen(request, timeout=30) as r:
             r.read()
-        return json.loads(self.get("/scans.json")[2])[-1]["id"]
+        number = json.loads(self.get("/scans.json")[2])[-1]["id"]
+        # Decoded before the test reads it: the list shows a scan being decoded as such.
+        self.assertTrue(self.server.app.extensions["scans"].writer.complete([number], 60))
+        return number
 
 
 def rows(table) -> list:
@@ -287,7 +290,14 @@ class ScanList(ServiceCase):
         self.assertEqual(self.listed("/scans")[1][0][2:], ["Portable edition", "4.2.5.001", HWID,
                                                          "8"])
 
-    def test_scans_kept_by_an_earlier_version_are_summarised_when_needed(self):
+    def answered_once_decoded(self, path: str) -> int:
+        """The status of a page asked again while it says its scans are being read (503)."""
+        deadline = time.monotonic() + 30
+        while self.status_of(path) == 503 and time.monotonic() < deadline:
+            time.sleep(0.1)
+        return self.status_of(path)
+
+    def test_scans_kept_by_an_earlier_version_are_summarised_and_listed_meanwhile(self):
         later = portable_scan(changed_devices(FIRST), HWID)
         with sqlite3.connect(self.db) as db:  # the table as the service made it before
             db.execute("CREATE TABLE scans (id INTEGER PRIMARY KEY AUTOINCREMENT, scanid TEXT"
@@ -299,20 +309,23 @@ class ScanList(ServiceCase):
                            (json.dumps(list(fields.items())),))
         self.start()
         store = ScanStore(self.db)
-        # A page of the list summarises its own scans only.
-        self.assertEqual([r[2:] for r in self.listed("/scans")[1][:2]],
-                         [["Portable edition", "4.2.5.001", HWID, "8"]] * 2)
-        self.assertEqual(store.unsummarised(), [1, 2])
+        # The list waits for none: a scan without a summary yet says it is being decoded.
+        summarised = ["Portable edition", "4.2.5.001", HWID, "8"]
+        for row in self.listed("/scans")[1]:
+            self.assertIn(row[2:], (summarised, ["being decoded", "", "", ""]))
+        # The search for the computer's earlier scan needs every scan before summarised.
+        self.assertEqual(self.answered_once_decoded("/scans/52"), 200)
+        self.assertEqual(store.unsummarised(), [])
+        self.assertEqual([r[2:] for r in self.listed("/scans")[1]], [summarised] * 50)
         self.assertEqual(self.listed("/scans?page=2")[1][1][2:], ["Main edition", "6.0", HWID, "8"])
-        # The search for the computer's earlier scan summarises every scan before.
+        # Decoded but not summarised, as a later version of the table kept them.
         with sqlite3.connect(self.db) as db:
             db.execute("UPDATE scans SET devices = NULL")
-        self.assertEqual(self.status_of("/scans/2/changes"), 200)
-        self.assertEqual(store.unsummarised(), list(range(3, 53)))
+        self.assertEqual(self.answered_once_decoded("/scans/2/changes"), 200)
+        self.assertEqual(self.answered_once_decoded("/scans/52"), 200)
         self.assertEqual(self.page("/scans/52").find("a", id="changes-link").attrs["href"],
                          "/scans/52/changes")
         self.assertEqual(store.unsummarised(), [])
-
 
 class Sizes(unittest.TestCase):
     def test_byte_counts_as_read(self):

@@ -5,10 +5,16 @@ site, a failing view answered and logged in one line, and memory within ten time
 
 import base64
 import json
+import os
 import sqlite3
+import tempfile
+import threading
+import time
 import tracemalloc
 import unittest
+import urllib.error
 import urllib.parse
+import urllib.request
 from unittest import mock
 
 from app_case import BASE, PORT, AppCase, form_body
@@ -16,6 +22,7 @@ from app_case import BASE, PORT, AppCase, form_body
 import pc1
 import report_pages
 import scan_decoding
+import server
 from decode_worker import DecodeWorker
 from report_samples import FIRST, Sample, main_scan, portable_scan
 
@@ -315,6 +322,115 @@ def traced_peak(work) -> int:
         return tracemalloc.get_traced_memory()[1]
     finally:
         tracemalloc.stop()
+
+
+
+class HeldDecoding:
+    """The decoding process held back: every scan's decoding waits until release() (or the
+    test's end)."""
+
+    def __init__(self, case: unittest.TestCase):
+        self.gate = threading.Event()
+        self.started = threading.Event()  # a decoding is being held
+        real = DecodeWorker.decode
+
+        def held(worker, fields_text):
+            self.started.set()
+            self.gate.wait(120)
+            return real(worker, fields_text)
+
+        patcher = mock.patch.object(DecodeWorker, "decode", held)
+        patcher.start()
+        case.addCleanup(patcher.stop)
+        case.addCleanup(self.release)
+
+    def release(self):
+        self.gate.set()
+
+
+class RealServer(unittest.TestCase):
+    """The service on a real socket and a free port, its threads and connections as served."""
+
+    def setUp(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        self.db = os.path.join(folder.name, "scans.sqlite")
+
+    def start(self):
+        self.server = server.serve(0, self.db)
+        self.base = "http://127.0.0.1:%d" % self.server.server_address[1]
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        self.addCleanup(self.server.server_close)
+        self.addCleanup(self.server.shutdown)
+
+    def open(self, path: str, data: bytes = None, timeout: float = 10):
+        """(status, headers, body) of a request, whatever its status."""
+        try:
+            with urllib.request.urlopen(self.base + path, data, timeout=timeout) as answer:
+                return answer.status, answer.headers, answer.read()
+        except urllib.error.HTTPError as error:
+            with error:
+                return error.code, error.headers, error.read()
+
+    def post(self, fields, scanid: str = "S") -> int:
+        status, _, _ = self.open("/scan/desktop.php?scanid=" + scanid, form_body(fields))
+        self.assertEqual(status, 200)
+        return json.loads(self.open("/scans.json")[2])[-1]["id"]
+
+
+class ReadersOfAScanBeingDecoded(RealServer):
+    readers = 40  # five times the server's threads
+
+    def test_hold_no_thread_and_are_told_to_come_back(self):
+        self.start()
+        kept = self.post(main_scan(FIRST, HWID))
+        self.assertEqual(self.open("/scans/%d" % kept)[0], 200)  # decoded, its page kept
+        self.held = HeldDecoding(self)
+        slow = self.post(portable_scan(FIRST, HWID))
+        answers = {}
+
+        def read(n):
+            path = "/scans/%d" % slow + (".json" if n % 4 == 0 else "")
+            try:
+                answers[n] = (path,) + self.open(path, timeout=60)
+            except OSError as error:  # the server stopped at the test's end
+                answers[n] = (path, repr(error), {}, b"")
+
+        readers = [threading.Thread(target=read, args=(n,)) for n in range(self.readers)]
+        for reader in readers:
+            reader.start()
+        time.sleep(0.3)  # the readers have all asked, as in the review
+        # Answered while the scan's decoding is still held back: no reader holds a thread.
+        try:
+            self.assertEqual(self.open("/scans/%d" % kept)[0], 200)
+            self.assertEqual(self.post(portable_scan(FIRST, HWID), "SMALL"), slow + 1)
+        except TimeoutError:
+            self.fail("a kept page or a post unanswered in 10 s while %d readers wait for a"
+                      " scan being decoded" % self.readers)
+        for reader in readers:
+            reader.join(10)
+        self.assertEqual(len(answers), self.readers, "readers still waiting")
+        for path, status, headers, body in answers.values():
+            with self.subTest(path):
+                self.assertEqual(status, 503)
+                self.assertGreater(int(headers["Retry-After"]), 0)
+                if path.endswith(".json"):
+                    self.assertEqual(headers.get_content_type(), "application/json")
+                    self.assertEqual(json.loads(body)["being_decoded"], slow)
+                else:
+                    self.assertIn(b"Scan %d is being read" % slow, body)
+                    self.assertIn(b'<meta http-equiv="refresh" content="2">', body)
+                    self.assertNotIn(b"<script>", body)  # refreshed without script
+        listed = self.open("/scans")
+        self.assertEqual(listed[0], 200)
+        self.assertIn(b"being decoded", listed[2])
+        # Once decoded, the page and its JSON come as always.
+        self.held.release()
+        self.assertTrue(self.server.app.extensions["scans"].writer.complete([slow], 60))
+        self.assertEqual(self.open("/scans/%d" % slow)[0], 200)
+        self.assertEqual(self.open("/scans/%d.json" % slow)[0], 200)
+
+
 
 if __name__ == "__main__":
     unittest.main()
