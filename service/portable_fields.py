@@ -42,30 +42,36 @@ def base64_text(value: str) -> str:
     return base64.b64decode(letters).decode("latin-1")
 
 
-def read_setup_log(tail: str):
+def read_setup_log(tail: str, lean: bool = False):
     """(the captured log lines (each sent after a CR LF) or the client's one-line message,
-    how many lines were left out past the bound: the client sends 20)."""
+    how many lines were left out past the bound: the client sends 20); lean, the lines are
+    Rows."""
     if not tail.startswith("\r\n"):
         return ([tail] if tail else []), 0
     read = scan_layouts.Bounded("setup_log_lines")
     for line in scan_layouts.lines(tail[2:]):
-        read.add("setup_log_lines", lambda: line)
-    return read.kept["setup_log_lines"], read.left_out.get("setup_log_lines", 0)
+        read.add("setup_log_lines", None if lean else lambda: line)
+    kept = read.rows("setup_log_lines", lambda: scan_layouts.lines(tail[2:])) \
+        if lean else read.kept["setup_log_lines"]
+    return kept, read.left_out.get("setup_log_lines", 0)
 
 
-def decode_portable_scan(fields: dict) -> dict:
+def decode_portable_scan(fields: dict, lean: bool = False) -> dict:
+    """Lean: the lists are Rows, and each posted field is taken out of `fields` once read."""
+    take = fields.pop if lean else fields.get
     decoded = {"edition": "portable", "errors": {}, "device_fields": PORTABLE_DEVICE_FIELDS}
     for name, key in PAYLOADS.items():
         try:
-            decoded[key] = base64_text(fields.get(name, ""))
+            decoded[key] = base64_text(take(name, ""))
         except ValueError as error:
             decoded["errors"][name] = str(error)
     decoded.update(scan_layouts.parse_report(decoded.get("report", ""), PORTABLE_DEVICE_FIELDS,
-                                             devices_first=True))
-    decoded["processes"], left_out = scan_layouts.read_processes(decoded.get("proc", ""))
+                                             devices_first=True, lean=lean))
+    decoded["processes"], left_out = scan_layouts.read_processes(decoded.get("proc", ""), lean)
     scan_layouts.note_left_out(decoded, "processes", left_out)
-    decoded["setup_log_lines"], left_out = read_setup_log(decoded.get("setup_api_log", ""))
+    decoded["setup_log_lines"], left_out = read_setup_log(decoded.get("setup_api_log", ""),
+                                                          lean)
     scan_layouts.note_left_out(decoded, "setup_log_lines", left_out)
     for name in ("version", "portable", "action", "email", "password"):
-        decoded[name] = posted_text(fields.get(name, ""))
+        decoded[name] = posted_text(take(name, ""))
     return decoded

@@ -52,19 +52,24 @@ def edition(fields: dict) -> str:
     return "main" if parse_diagnostic(fields.get("setup_api_log", ""))["valid"] else "portable"
 
 
-def decode_scan(fields: dict) -> dict:
-    """Everything readable in one posted scan; a field that fails to decode gets an error."""
+def decode_scan(fields: dict, lean: bool = False) -> dict:
+    """Everything readable in one posted scan; a field that fails to decode gets an error.
+
+    Lean (for the decoded JSON only): the lists are scan_layouts.Rows, and each posted field
+    is taken out of `fields` once read, so that its text is let go as soon as it is decoded.
+    """
     if edition(fields) == "portable":
-        return portable_fields.decode_portable_scan(fields)
-    return decode_main_scan(fields)
+        return portable_fields.decode_portable_scan(fields, lean)
+    return decode_main_scan(fields, lean)
 
 
-def decode_main_scan(fields: dict) -> dict:
+def decode_main_scan(fields: dict, lean: bool = False) -> dict:
+    take = fields.pop if lean else fields.get
     decoded = {"edition": "main", "errors": {}, "device_fields": MAIN_DEVICE_FIELDS}
-    diagnostic = parse_diagnostic(fields.get("setup_api_log", ""))
+    diagnostic = parse_diagnostic(take("setup_api_log", ""))
     decoded["diagnostic"] = diagnostic
 
-    drivers = fields.get("drivers", "")
+    drivers = take("drivers", "")
     try:
         if diagnostic.get("round_trip_failed"):
             # The client could not decipher its own text and posted the plain report.
@@ -73,18 +78,19 @@ def decode_main_scan(fields: dict) -> dict:
         else:
             report = as_text(decipher(drivers))
             decoded["drivers_plain"] = False
+        del drivers
         decoded["report"] = report
-        decoded.update(parse_report(report))
+        decoded.update(parse_report(report, lean=lean))
     except ValueError as error:
         decoded["errors"]["drivers"] = str(error)
 
     for name in ("proc", "hwid"):
         try:
-            decoded[name] = as_text(decipher(fields.get(name, "")))
+            decoded[name] = as_text(decipher(take(name, "")))
         except ValueError as error:
             decoded["errors"][name] = str(error)
-    decoded["processes"], left_out = read_processes(decoded.get("proc", ""))
+    decoded["processes"], left_out = read_processes(decoded.get("proc", ""), lean)
     note_left_out(decoded, "processes", left_out)
     for name in ("version", "portable", "action", "email", "password"):
-        decoded[name] = as_text(fields.get(name, "").encode("latin-1"))
+        decoded[name] = as_text(take(name, "").encode("latin-1"))
     return decoded

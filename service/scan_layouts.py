@@ -4,12 +4,13 @@ The report: ten "key=value" computer lines and one "driver_N=" line per device, 
 by "[;]" (the main edition writes the computer lines first, the portable edition last). The
 process list: "pid,name,memory,path,modules,md5,size--VERSION--company==product==pv==fv".
 
-What is read is bounded far past what a computer sends, so that decoding a scan takes a few
-times its size in memory whatever it holds (a list of tiny lines or fields costs 15 to 30 times
-their text): past a bound, lines are counted as left out of the decoded scan. The posted fields
-keep every byte.
+What is read is bounded far past what a computer sends (a list of tiny lines or fields costs 15
+to 30 times their text): past a bound, lines are counted as left out of the decoded scan. The
+posted fields keep every byte. Read lean, the lists are Rows: counted once, and made again one
+row at a time each time they are read, so that the decoding process never holds them whole.
 """
 
+import itertools
 import re
 
 from digit_text import number_or_none
@@ -63,14 +64,37 @@ class Bounded:
 
     def __init__(self, *kinds):
         self.kept = {kind: [] for kind in kinds}
+        self.taken = dict.fromkeys(kinds, 0)
         self.left_out = {}
 
-    def add(self, kind: str, make):
-        """Keeps make() under the bound; past it, counts one more left out."""
-        if len(self.kept[kind]) < MOST[kind]:
-            self.kept[kind].append(make())
+    def add(self, kind: str, make=None):
+        """Keeps make() under the bound (without make, counts it only); past it, counts one
+        more left out."""
+        if self.taken[kind] < MOST[kind]:
+            self.taken[kind] += 1
+            if make is not None:
+                self.kept[kind].append(make())
         else:
             self.left_out[kind] = self.left_out.get(kind, 0) + 1
+
+    def rows(self, kind: str, make_all) -> "Rows":
+        """The kept ones of a kind counted without make: make_all() gives them all again."""
+        return Rows(lambda: itertools.islice(make_all(), MOST[kind]), self.taken[kind])
+
+
+class Rows:
+    """A decoded list made again each time it is read, from the text it was read from: ten
+    thousand small rows cost 15 to 30 times their text, the text itself once."""
+
+    def __init__(self, make_all, count: int):
+        self._make_all = make_all
+        self._count = count
+
+    def __iter__(self):
+        return iter(self._make_all())
+
+    def __len__(self):
+        return self._count
 
 
 def posted_text(value: str) -> str:
@@ -93,26 +117,48 @@ def _is_device_line(key: str, sep: str) -> bool:
     return bool(sep) and key.startswith("driver_") and number is not None
 
 
+def _report_lines(report: str, devices_first: bool):
+    """(kind, key, value, line) of each non-empty line in order, kind "devices", "computer" or
+    "unparsed" (see parse_report)."""
+    seen = {"computer": 0, "devices": 0, "unparsed": 0}
+    for line in lines(report):
+        key, sep, value = line.partition("=")
+        if _is_device_line(key, sep) and not (devices_first and seen["computer"]):
+            kind = "devices"
+        elif sep and (key in COMPUTER_KEYS if devices_first else not seen["devices"]):
+            kind = "computer"
+        elif line:
+            kind = "unparsed"
+        else:
+            continue
+        seen[kind] += 1
+        yield kind, key, value, line
+
+
+def _made(kind: str, key: str, value: str, line: str, field_names: list):
+    if kind == "devices":
+        return _device(key, value, field_names)
+    return [key, value] if kind == "computer" else line
+
+
 def parse_report(report: str, field_names: list = MAIN_DEVICE_FIELDS,
-                 devices_first: bool = False) -> dict:
+                 devices_first: bool = False, lean: bool = False) -> dict:
     """Computer lines, device lines, and whatever fits neither (kept, never dropped, up to
-    their bounds; "left_out" counts those past them, when there are any).
+    their bounds; "left_out" counts those past them, when there are any). Lean, the three
+    lists are Rows.
 
     Main edition: every "key=value" line before the first device is a computer line. Portable
     edition (devices_first): device lines until the computer block starts, then the lines whose
     key is one of the ten computer keys.
     """
     read = Bounded("computer", "devices", "unparsed")
-    computer, devices = read.kept["computer"], read.kept["devices"]
-    for line in lines(report):
-        key, sep, value = line.partition("=")
-        if _is_device_line(key, sep) and not (devices_first and computer):
-            read.add("devices", lambda: _device(key, value, field_names))
-        elif sep and (key in COMPUTER_KEYS if devices_first else not devices):
-            read.add("computer", lambda: [key, value])
-        elif line:
-            read.add("unparsed", lambda: line)
-    result = {"computer": computer, "devices": devices, "unparsed": read.kept["unparsed"]}
+    for kind, key, value, line in _report_lines(report, devices_first):
+        read.add(kind, None if lean else lambda: _made(kind, key, value, line, field_names))
+    result = {}
+    for kind in ("computer", "devices", "unparsed"):
+        result[kind] = read.rows(kind, lambda kind=kind: (
+            _made(*found, field_names) for found in _report_lines(report, devices_first)
+            if found[0] == kind)) if lean else read.kept[kind]
     if read.left_out:
         result["left_out"] = read.left_out
     return result
@@ -161,13 +207,16 @@ def parse_process(record: str) -> dict:
     return result
 
 
-def read_processes(inventory: str):
-    """(processes, how many were left out past the bound)."""
+def read_processes(inventory: str, lean: bool = False):
+    """(processes, how many were left out past the bound); lean, the processes are Rows."""
     read = Bounded("processes")
     for record in lines(inventory):
         if record:
-            read.add("processes", lambda: parse_process(record))
-    return read.kept["processes"], read.left_out.get("processes", 0)
+            read.add("processes", None if lean else lambda: parse_process(record))
+    processes = read.rows("processes", lambda: (
+        parse_process(record) for record in lines(inventory) if record)) \
+        if lean else read.kept["processes"]
+    return processes, read.left_out.get("processes", 0)
 
 
 def parse_processes(inventory: str) -> list:

@@ -1,0 +1,52 @@
+"""The memory the decoding process takes for a posted scan, as times the posted body, for the
+shapes that cost the most for their size: real pages of both editions, thousands of devices of
+empty fields, thousands of tiny processes, and one huge field (decode_shapes.py). Each bound is
+the measured figure with some room, all within ten times the body; bench/decode_memory.py
+measures the same shapes and the process's resident memory besides."""
+
+import os
+import sys
+import tracemalloc
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [os.path.join(HERE, ".."), HERE]
+
+import scan_decoding  # noqa: E402
+from decode_shapes import SHAPES, stored_fields_text  # noqa: E402
+
+# shape -> the most its decoding may take, as times the body
+BOUNDS = {
+    "main page, 1,000 devices": 7,
+    "portable page, 1,000 devices": 6,
+    "main, 10,000 devices of empty fields": 4,
+    "portable, 10,000 devices of empty fields": 7,
+    "10,000 tiny processes": 10,
+    "one huge field": 6,
+}
+
+
+def traced_peak(work) -> int:
+    """The most memory Python held at once while `work` ran, in bytes."""
+    tracemalloc.start()
+    try:
+        work()
+        return tracemalloc.get_traced_memory()[1]
+    finally:
+        tracemalloc.stop()
+
+
+class DecodeMemory(unittest.TestCase):
+    def test_each_shape_decodes_within_its_bound(self):
+        self.assertEqual(sorted(BOUNDS), sorted(SHAPES))
+        for shape, bound in BOUNDS.items():
+            with self.subTest(shape):
+                body = SHAPES[shape]()
+                fields_text = stored_fields_text(body)
+                peak = traced_peak(lambda: scan_decoding.decode_stored(fields_text))
+                self.assertLess(peak, bound * len(body),
+                                "%.1f times the body" % (peak / len(body)))
+
+
+if __name__ == "__main__":
+    unittest.main()
