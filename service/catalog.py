@@ -15,7 +15,8 @@ The database is the service's (by default ${XDG_DATA_HOME:-~/.local/share}/quill
 scans.sqlite, as run.sh gives it). Exit status of import: 0 when every INF was stored, 1 when
 some were skipped (each is printed with its name and line, or an archive with the member where
 it broke), 2 when the database cannot be opened. Of status: 0 when the catalog holds packages,
-1 when there is none.
+1 when there is none, 2 when the database cannot be opened. A file that is not a database,
+or one of a later version, is refused by both in one line and left as it was.
 """
 
 import argparse
@@ -23,11 +24,11 @@ import os
 import shutil
 import sqlite3
 import sys
-import urllib.parse
 
 import catalog_import
 import catalog_progress
 import catalog_store
+import schema
 
 
 def default_db() -> str:
@@ -37,19 +38,32 @@ def default_db() -> str:
 
 
 def _open_for_writing(path: str):
+    """The database as the service opens it: in WAL, migrated to the latest version (so that
+    a file the service would refuse is refused here too, left as it was)."""
+    schema.check_file(path)
     folder = os.path.dirname(os.path.abspath(path))
     os.makedirs(folder, exist_ok=True)
-    conn = sqlite3.connect(path, timeout=30)
-    catalog_store.tune_for_writing(conn)
+    conn = sqlite3.connect(path, timeout=30, isolation_level=None)
+    try:
+        catalog_store.tune_for_writing(conn)
+        schema.migrate(conn)
+    except BaseException:
+        conn.close()
+        raise
+    conn.isolation_level = ""  # the import's batches are transactions of Python's
     return conn
+
+
+def _cannot_open(db: str, error: Exception) -> int:
+    print("cannot open the database %s: %s" % (db, error), file=sys.stderr)
+    return 2
 
 
 def run_import(db: str, sources: list, quiet: bool = False) -> int:
     try:
         conn = _open_for_writing(db)
-    except (OSError, sqlite3.Error) as error:
-        print("cannot open the database %s: %s" % (db, error), file=sys.stderr)
-        return 2
+    except (OSError, sqlite3.Error, schema.Unusable) as error:
+        return _cannot_open(db, error)
     progress = None if quiet or not sys.stderr.isatty() else catalog_progress.Progress(
         sys.stderr, catalog_import.source_bytes(sources),
         width=shutil.get_terminal_size().columns - 1)
@@ -89,13 +103,19 @@ def status_text(conn):
 
 
 def run_status(db: str) -> int:
-    try:
-        uri = "file:%s?mode=ro" % urllib.parse.quote(os.path.abspath(db))
-        conn = sqlite3.connect(uri, uri=True, timeout=30)
-        text = status_text(conn)
-        conn.close()
-    except sqlite3.Error:
-        text = None
+    """A missing file is said to hold no catalog, and is not made."""
+    text = None
+    if os.path.exists(db) or os.path.islink(db):
+        try:
+            schema.check_file(db)
+            conn = sqlite3.connect(db, timeout=30, isolation_level=None)
+            try:
+                schema.migrate(conn)
+                text = status_text(conn)
+            finally:
+                conn.close()
+        except (sqlite3.Error, schema.Unusable) as error:
+            return _cannot_open(db, error)
     print("Driver catalog: %s" % (text or "none in %s" % db))
     return 0 if text else 1
 

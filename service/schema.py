@@ -5,7 +5,9 @@ MIGRATIONS is append-only: a migration's place in it is its version. Tables of a
 the service come as a function of that part (taking the connection), appended here.
 """
 
+import os
 import sqlite3
+import urllib.parse
 
 import catalog_store
 
@@ -47,8 +49,41 @@ MIGRATIONS = [
 ]
 
 
-class NewerDatabase(Exception):
+class Unusable(Exception):
+    """A file that cannot be the service's database; the reason, in a few words."""
+
+
+class NewerDatabase(Unusable):
     pass
+
+
+def check_file(path: str):
+    """Raises Unusable for a path the service cannot take as its database: a folder, a file
+    it may not read and write, one that is no SQLite database, a database of a later version.
+    Only reads, so that a file refused is left as it was (switching it to WAL, or a migration,
+    would write it). A missing file passes: opening it makes a new database."""
+    if os.path.isdir(path):
+        raise Unusable("a folder, not a database file")
+    if not os.path.exists(path):
+        return
+    if not os.access(path, os.R_OK | os.W_OK):
+        raise Unusable("no permission to read and write it")
+    uri = "file:%s?mode=ro" % urllib.parse.quote(os.path.abspath(path))
+    try:
+        db = sqlite3.connect(uri, uri=True, timeout=30)
+        try:
+            version = version_of(db)
+        finally:
+            db.close()
+    except sqlite3.DatabaseError as error:
+        raise Unusable(str(error)) from None
+    _refuse_later(version)
+
+
+def _refuse_later(version: int):
+    if version > len(MIGRATIONS):
+        raise NewerDatabase("the database is at version %d; this service knows %d"
+                            % (version, len(MIGRATIONS)))
 
 
 def version_of(db) -> int:
@@ -63,9 +98,7 @@ def migrate(db: sqlite3.Connection) -> int:
         db.execute("BEGIN IMMEDIATE")
         try:
             version = version_of(db)
-            if version > len(MIGRATIONS):
-                raise NewerDatabase("the database is at version %d; this service knows %d"
-                                    % (version, len(MIGRATIONS)))
+            _refuse_later(version)
             if version < len(MIGRATIONS):
                 MIGRATIONS[version](db)
                 db.execute("PRAGMA user_version = %d" % (version + 1))

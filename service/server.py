@@ -13,6 +13,7 @@ import argparse
 import ctypes
 import logging
 import os
+import sqlite3
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -71,7 +72,9 @@ class StandIn(http_server.Service):
 
 
 def serve(port: int, db: str, port_file: str = None, config: dict = None) -> StandIn:
-    """The service listening on 127.0.0.1:port; run it with serve_forever()."""
+    """The service listening on 127.0.0.1:port; run it with serve_forever(). A file that
+    cannot be its database raises schema.Unusable, and is left as it was."""
+    schema.check_file(db)
     service = StandIn(port, dict(config or {}, DATABASE=db))
     if port_file:
         write_port_file(port_file, service.server_address[1])
@@ -95,7 +98,7 @@ def main(argv=None):
                         {"SHOW_PASSWORDS": args.show_passwords})
     except OSError as error:  # the scripts look for "Address already in use" in the log
         sys.exit("server.py: cannot listen on 127.0.0.1:%d: %s" % (args.port, error.strerror))
-    except schema.NewerDatabase as error:
+    except (schema.Unusable, sqlite3.Error) as error:
         sys.exit("server.py: %s: %s" % (args.db, error))
     logging.getLogger("quillborne.service").info("serving on http://127.0.0.1:%d/",
                                                  service.server_address[1])
