@@ -1,6 +1,6 @@
 """What the pages and the JSON read: the store's rows, each scan decoded by the writer. A scan
-not decoded yet (it has just arrived, or an earlier version of the service kept it) is asked of
-the writer; the page never decodes or writes itself.
+not decoded yet (it has just arrived, or the writer has not reached it in its backlog) is asked
+of the writer; the page never decodes or writes itself.
 
 A page waits for the writer only a moment, and only a few pages at once: a server thread that
 waits answers nobody else, and forty readers of a scan being decoded would otherwise hold all
@@ -54,16 +54,17 @@ class Scans:
         number = number_or_none(key, 19)
         return number if number is not None else self.store.number_of_scanid(key)
 
-    def complete(self, numbers: list) -> bool:
-        """Asks the writer for these scans first, and waits a moment for them if few pages wait
-        already; whether they are decoded and summarised (or given up) by then."""
+    def complete(self, numbers: list, first: bool = True) -> bool:
+        """Asks the writer for these scans (before any other, or in the backlog's turn), and
+        waits a moment for them if few pages wait already; whether they are decoded and
+        summarised (or given up) by then."""
         if not numbers:
             return True
         if not self._waiting.acquire(blocking=False):
-            self.writer.ask(numbers)
+            self.writer.ask(numbers, first)
             return False
         try:
-            return self.writer.complete(numbers, self.wait_seconds)
+            return self.writer.complete(numbers, self.wait_seconds, first)
         finally:
             self._waiting.release()
 
@@ -98,11 +99,12 @@ class Scans:
 
     def previous(self, number: int, hwid: str):
         """The summary of the same hardware identifier's scan before `number`: StillReading
-        while a scan before it has no summary yet (it may be that one). Scans the writer gave
-        up on have none to give."""
+        while a scan before it has no summary yet (it may be that one). Those are read in the
+        backlog's turn, oldest first: after the scans just posted, which they would otherwise
+        hold up by hundreds after an update. Scans the writer gave up on have none to give."""
         waiting = [n for n in self.store.unsummarised(below=number)
                    if not self.writer.gave_up(n)]
-        if not self.complete(waiting):
+        if not self.complete(waiting, first=False):
             raise StillReading(number)
         return self.store.previous_of_hwid(number, hwid)
 

@@ -100,6 +100,12 @@ class ScanStore:
                          (below if below is not None else _LARGEST_NUMBER,))
         return [r[0] for r in rows]
 
+    def unfinished(self) -> list:
+        """Numbers of the scans not yet decoded or not yet summarised, oldest first."""
+        rows = self._all("SELECT id FROM scans WHERE decoded IS NULL OR devices IS NULL"
+                         " ORDER BY id")
+        return [r[0] for r in rows]
+
     def previous_of_hwid(self, number: int, hwid: str):
         """The latest summarised scan before `number` with this hardware identifier, or None."""
         if not hwid:

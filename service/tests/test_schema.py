@@ -153,9 +153,9 @@ class EarlierScans(AppCase):
         earlier_database(self.config["DATABASE"], with_summaries=True)
         super().setUp()
 
-    def test_are_decoded_by_the_writer_when_a_page_first_needs_them(self):
-        with sqlite3.connect(self.config["DATABASE"]) as db:
-            self.assertEqual(db.execute("SELECT decoded FROM scans").fetchall(), [(None,)])
+    def test_are_decoded_by_the_writer(self):
+        # The writer decodes them as it starts (test_service_probes.Backlog), or first when a
+        # page asks.
         self.assertEqual(self.get("/scans/1").status_code, 200)
         scan = json.loads(self.get("/scans/1.json").data)
         self.assertEqual((scan["scanid"], scan["decoded"]["hwid"]), ("OLD", "HW-OLD"))

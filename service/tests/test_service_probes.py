@@ -4,8 +4,10 @@ service's own promises: each scan decoded once, no view writes, nothing private 
 site, a failing view answered and logged in one line, and memory within ten times the body."""
 
 import base64
+import collections
 import json
 import os
+import signal
 import sqlite3
 import tempfile
 import threading
@@ -17,14 +19,16 @@ import urllib.parse
 import urllib.request
 from unittest import mock
 
-from app_case import BASE, PORT, AppCase, form_body
+from app_case import BASE, FORM, PORT, AppCase, form_body
 
+import decode_worker
 import pc1
 import report_pages
 import scan_decoding
 import server
 from decode_worker import DecodeWorker
 from report_samples import FIRST, Sample, main_scan, portable_scan
+from scan_store import ScanStore
 
 HWID = "0A-1B-2C-3D-4E-5F"
 EMAIL = "probe@example.com"
@@ -430,6 +434,139 @@ class ReadersOfAScanBeingDecoded(RealServer):
         self.assertEqual(self.open("/scans/%d" % slow)[0], 200)
         self.assertEqual(self.open("/scans/%d.json" % slow)[0], 200)
 
+
+
+def ready_numbers(path: str) -> list:
+    """The scans decoded and summarised, as the file holds them now."""
+    with sqlite3.connect(path) as db:
+        rows = db.execute("SELECT id FROM scans WHERE decoded IS NOT NULL"
+                          " AND devices IS NOT NULL ORDER BY id").fetchall()
+    db.close()
+    return [r[0] for r in rows]
+
+
+def wait_until_ready(case: unittest.TestCase, path: str, numbers: list, seconds: float = 20):
+    """Waits until the writer has these scans decoded, asking nothing of the service."""
+    deadline = time.monotonic() + seconds
+    while not set(numbers) <= set(ready_numbers(path)):
+        if time.monotonic() > deadline:
+            case.fail("not decoded in %d s without anyone asking: %s (decoded: %s)"
+                      % (seconds, numbers, ready_numbers(path)))
+        time.sleep(0.05)
+
+
+class Backlog(AppCase):
+    """Scans left undecoded by a service that stopped (or was killed) before their turn: a
+    new service decodes them without anyone asking, oldest first, after what is asked."""
+    left = 5
+    config = {"DECODE_WAIT_SECONDS": 0}
+
+    def setUp(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        path = os.path.join(folder.name, "scans.sqlite")
+        store = ScanStore(path)
+        for n in range(self.left):
+            fields = (main_scan if n % 2 else portable_scan)(FIRST, HWID)
+            store.add("LEFT%d" % n, FORM, form_body(fields), list(fields.items()))
+        store.close()
+        self.config = dict(self.config, DATABASE=path)
+        self.order = []
+        real = ScanStore.set_decoded
+
+        def recorded(store, number, decoded, summary):
+            self.order.append(number)
+            return real(store, number, decoded, summary)
+
+        patcher = mock.patch.object(ScanStore, "set_decoded", recorded)
+        patcher.start()
+        self.addCleanup(patcher.stop)
+        self.before_start()
+        super().setUp()
+
+    def before_start(self):
+        pass
+
+    def wait_until_ready(self, numbers: list):
+        wait_until_ready(self, self.config["DATABASE"], numbers)
+
+
+class BacklogDecodedAtStart(Backlog):
+    def test_without_anyone_asking_oldest_first(self):
+        self.wait_until_ready(list(range(1, self.left + 1)))
+        self.assertEqual(self.order, list(range(1, self.left + 1)))
+        self.assertEqual(self.get("/scans/%d" % self.left).status_code, 200)
+
+
+class BacklogAfterWhatIsAsked(Backlog):
+    def before_start(self):
+        self.held = HeldDecoding(self)
+
+    def test_new_posts_and_asked_scans_go_first_and_nothing_waits_meanwhile(self):
+        self.assertTrue(self.held.started.wait(20), "the backlog was not started")
+        # The oldest is being decoded, held back: the list and the pages answer meanwhile.
+        listed = self.get("/scans")
+        self.assertEqual(listed.status_code, 200)
+        self.assertEqual(listed.data.count(b"being decoded"), self.left)
+        report = self.get("/scans/4")
+        self.assertEqual(report.status_code, 503)
+        self.assertIn(b"Scan 4 is being read", report.data)
+        self.assertEqual(self.get("/scans/4.json").status_code, 503)
+        posted = self.post(portable_scan(FIRST, HWID))
+        self.held.release()
+        self.wait_until_ready(list(range(1, posted + 1)))
+        self.assertEqual(self.order, [1, 4, posted, 2, 3, 5])
+        self.assertNotIn(b"being decoded", self.get("/scans").data)
+
+
+class DecodingProcessDied(AppCase):
+    """A decoding process killed under a scan: the scan is read again without anyone asking;
+    one that kills every process it is given is given up after the second, and the others go
+    on."""
+
+    def setUp(self):
+        super().setUp()
+        self.kills = collections.Counter()  # scan id -> processes killed under it
+        self.killing = None
+        real_decode, real_write = DecodeWorker.decode, decode_worker._write
+
+        def decode(worker, fields_text):
+            name = dict(json.loads(fields_text))["email"]
+            if name == "POISON" or (name == "ONCE" and not self.kills[name]):
+                self.kills[name] += 1
+                self.killing = worker
+            return real_decode(worker, fields_text)
+
+        def write(stream, text):
+            # Killed before it has the fields: it cannot have answered.
+            worker, self.killing = self.killing, None
+            if worker is not None:
+                os.kill(worker._child.pid, signal.SIGKILL)
+                worker._child.wait()
+            return real_write(stream, text)
+
+        for patcher in (mock.patch.object(DecodeWorker, "decode", decode),
+                        mock.patch.object(decode_worker, "_write", write)):
+            patcher.start()
+            self.addCleanup(patcher.stop)
+
+    def post_named(self, name: str) -> int:
+        return self.post(portable_scan(FIRST, HWID, email=name))
+
+    def test_is_read_again_and_one_that_always_kills_is_given_up(self):
+        with self.assertLogs("quillborne.service", "ERROR"):
+            once = self.post_named("ONCE")
+            poison = self.post_named("POISON")
+            fine = self.post_named("FINE")
+            wait_until_ready(self, self.db, [once, fine])
+            page = self.get("/scans/%d" % poison)  # waits for the writer's last try
+        self.assertEqual(self.kills, {"ONCE": 1, "POISON": 2})
+        self.assertNotIn(poison, ready_numbers(self.db))
+        self.assertEqual(self.get("/scans/%d" % once).status_code, 200)
+        self.assertEqual(page.status_code, 500)
+        self.assertIn(b"could not be decoded", page.data)
+        self.assertIn(b"could not be decoded", self.get("/scans").data)
+        self.assertEqual(self.kills["POISON"], 2)  # asking again tries no third process
 
 
 if __name__ == "__main__":
