@@ -59,7 +59,8 @@ class StandIn(http_server.Service):
         self.app = create_app(config)
         try:
             super().__init__(self.app, port, self.app.config["MAX_CONTENT_LENGTH"],
-                             self.app.config.get("REQUEST_SECONDS", http_server.REQUEST_SECONDS))
+                             self.app.config.get("REQUEST_SECONDS", http_server.REQUEST_SECONDS),
+                             self.app.config.get("IDLE_SECONDS", http_server.IDLE_SECONDS))
         except BaseException:
             service_app.close_app(self.app)
             raise

@@ -31,13 +31,15 @@ DEADLINE = 2  # seconds for a whole request to arrive, here
 
 
 class RunningService(unittest.TestCase):
-    """The service on a free port, with a request deadline of `deadline` seconds."""
+    """The service on a free port, with a request deadline of `deadline` seconds and the rest
+    of `config`."""
     deadline = DEADLINE
+    config = {}
 
     def setUp(self):
         self.dir = tempfile.TemporaryDirectory()
         self.server = server.serve(0, os.path.join(self.dir.name, "scans.sqlite"),
-                                   config={"REQUEST_SECONDS": self.deadline})
+                                   config=dict(self.config, REQUEST_SECONDS=self.deadline))
         self.port = self.server.server_address[1]
         self.host = "127.0.0.1:%d" % self.port
         threading.Thread(target=self.server.serve_forever, daemon=True).start()

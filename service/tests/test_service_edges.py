@@ -1,21 +1,32 @@
 """The service at its edges, one row each: a database file it cannot take (for the service and
-both catalog commands: one line and a non-zero exit, the file as it was)."""
+both catalog commands: one line and a non-zero exit, the file as it was), a post over the limit
+sent whole before its answer is read (the 413 page, not a reset; and in Chromium), and
+connections held open without a byte sent (a normal request still answered at once, and they
+let go sooner than one that is sending)."""
 
 import os
 import shutil
+import socket
 import sqlite3
 import subprocess
 import sys
 import tempfile
+import threading
+import time
 import unittest
+import urllib.request
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [os.path.join(HERE, ".."), HERE]
 
+import over_limit_chromium  # noqa: E402
+import report_browser  # noqa: E402
 import schema  # noqa: E402
 from catalog_scan import SAMPLES  # noqa: E402
+from test_service_connections import RunningService  # noqa: E402
 
 SERVICE = os.path.join(HERE, "..")
+LIMIT = 4 * 1024 * 1024
 LATER = len(schema.MIGRATIONS) + 1
 
 
@@ -115,6 +126,104 @@ class Databases(unittest.TestCase):
                 self.assertEqual(schema.version_of(db), len(schema.MIGRATIONS))
                 self.assertIn("decoded", {row[1] for row in db.execute("PRAGMA table_info(scans)")})
             db.close()
+
+
+def post_over_limit(port: int, letters: int, framing: str) -> bytes:
+    """Sends a post of `letters` letters, as a browser sends a form: its header and its whole
+    body (by its length, or in chunks), then reads the answer to the end. With "expect", sends
+    the header asking for "100 Continue" and reads the answer first, as curl does."""
+    body = b"drivers=" + b"a" * letters
+    length = ("Transfer-Encoding: chunked" if framing == "chunks"
+              else "Content-Length: %d" % len(body))
+    if framing == "chunks":
+        body = b"%x\r\n%s\r\n0\r\n\r\n" % (len(body), body)
+    head = ("POST /scan/desktop.php?scanid=BIG HTTP/1.1\r\nHost: 127.0.0.1:%d\r\n"
+            "Content-Type: application/x-www-form-urlencoded\r\n%s\r\n%s\r\n"
+            % (port, length, "Expect: 100-continue\r\n" if framing == "expect" else "")).encode()
+    with socket.create_connection(("127.0.0.1", port), timeout=30) as s:
+        s.sendall(head if framing == "expect" else head + body)
+        answer = b""
+        while True:
+            chunk = s.recv(65536)
+            if not chunk:
+                return answer
+            answer += chunk
+
+
+class OverLimit(RunningService):
+    deadline = 30
+
+    def test_a_post_over_the_limit_gets_the_413_page(self):
+        for letters, framing in [(LIMIT, "length"), (3 * LIMIT, "length"), (LIMIT, "chunks"),
+                                 (LIMIT, "expect")]:
+            with self.subTest(letters=letters, framing=framing):
+                answer = post_over_limit(self.port, letters, framing)
+                self.assertTrue(answer.startswith(b"HTTP/1.1 413 "), answer[:200])
+                self.assertIn(b"<title>Too large", answer)
+                self.assertIn(b"Content-Security-Policy: default-src 'self'", answer)
+        self.assertEqual(self.get("/scans.json"), (200, b"[]"))
+
+    def test_a_post_far_over_the_limit_is_read_only_so_far(self):
+        body_length = 1024 ** 3
+        sent = 0
+        with socket.create_connection(("127.0.0.1", self.port), timeout=30) as s:
+            s.sendall(("POST /scan/desktop.php?scanid=HUGE HTTP/1.1\r\nHost: %s\r\n"
+                       "Content-Length: %d\r\n\r\n" % (self.host, body_length)).encode())
+            chunk = b"a" * 65536
+            try:
+                while sent < body_length:
+                    sent += s.send(chunk)
+            except OSError:
+                pass
+        # What the service reads and drops, and what the two sockets' buffers hold.
+        self.assertLess(sent, 8 * LIMIT)
+        self.assertEqual(self.get("/")[0], 200)
+
+    def test_chromium_shows_the_413_page_of_a_form_over_the_limit(self):
+        if report_browser.chromium() is None:
+            self.skipTest("no Chromium on this machine")
+        text = over_limit_chromium.shown_text("http://%s" % self.host)
+        self.assertIn("Too large", text)
+        self.assertNotIn("waitress", text)
+
+
+def held(case: RunningService, count: int) -> list:
+    """`count` connections to the service that send nothing, closed when the test ends."""
+    sockets = [socket.create_connection(("127.0.0.1", case.port)) for _ in range(count)]
+    case.addCleanup(lambda: [s.close() for s in sockets])
+    return sockets
+
+
+class HeldConnections(RunningService):
+    """The service with its own deadlines."""
+    deadline = 30
+
+    def test_a_request_is_answered_while_75_silent_connections_are_held(self):
+        held(self, 75)
+        began = time.monotonic()
+        with urllib.request.urlopen("http://%s/scans.json" % self.host, timeout=60) as r:
+            self.assertEqual(r.status, 200)
+        # Not held until silent connections are let go.
+        self.assertLess(time.monotonic() - began, 5)
+
+
+class SilentConnections(RunningService):
+    deadline = 4
+    idle = 1
+    config = {"IDLE_SECONDS": idle}
+
+    def test_a_silent_connection_goes_before_one_that_is_sending(self):
+        silent, sending = held(self, 2)
+        sending.sendall(("GET / HTTP/1.1\r\nHost: %s\r\nX-Slow: " % self.host).encode())
+        for s in (silent, sending):
+            s.settimeout(self.deadline + 8)
+        began = time.monotonic()
+        self.assertEqual(silent.recv(100), b"")  # closed without an answer: none was asked
+        closed = time.monotonic() - began
+        self.assertLess(closed, self.deadline)
+        # The one sending keeps its connection to the request deadline, and gets its 408.
+        self.assertIn(b" 408 Request Timeout", sending.recv(4096))
+        self.assertGreater(time.monotonic() - began, closed)
 
 
 if __name__ == "__main__":
