@@ -393,8 +393,11 @@ class ReadersOfAScanBeingDecoded(RealServer):
         slow = self.post(portable_scan(FIRST, HWID))
         answers = {}
 
+        paths = ["/scans/%d.json" % slow, "/scans/%d/changes/%d" % (slow, kept),
+                 "/scans/%d" % slow, "/scans/%d" % slow]
+
         def read(n):
-            path = "/scans/%d" % slow + (".json" if n % 4 == 0 else "")
+            path = paths[n % len(paths)]
             try:
                 answers[n] = (path,) + self.open(path, timeout=60)
             except OSError as error:  # the server stopped at the test's end
@@ -403,7 +406,7 @@ class ReadersOfAScanBeingDecoded(RealServer):
         readers = [threading.Thread(target=read, args=(n,)) for n in range(self.readers)]
         for reader in readers:
             reader.start()
-        time.sleep(0.3)  # the readers have all asked, as in the review
+        time.sleep(0.3)  # the readers have all asked
         # Answered while the scan's decoding is still held back: no reader holds a thread.
         try:
             self.assertEqual(self.open("/scans/%d" % kept)[0], 200)
