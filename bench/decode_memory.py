@@ -28,6 +28,12 @@ def traced_peak(work) -> int:
         tracemalloc.stop()
 
 
+def timed(work) -> float:
+    started = time.perf_counter()
+    work()
+    return time.perf_counter() - started
+
+
 def _status_kib(pid: int, key: str) -> int:
     with open("/proc/%d/status" % pid) as status:
         for line in status:
@@ -53,11 +59,10 @@ def main(names):
     for name in names or SHAPES:
         body = SHAPES[name]()
         fields_text = stored_fields_text(body)
-        started = time.perf_counter()
         peak = traced_peak(lambda: scan_decoding.decode_stored(fields_text))
-        seconds = time.perf_counter() - started
+        seconds = min(timed(lambda: scan_decoding.decode_stored(fields_text)) for _ in range(3))
         rss = worker_peak(fields_text)
-        print("%-42s body %7.0f KiB  traced %5.1f x  worker RSS %5.1f x  %.1f s"
+        print("%-42s body %7.0f KiB  traced %5.1f x  worker RSS %5.1f x  %.2f s"
               % (name, len(body) / 1024, peak / len(body), rss / len(body), seconds), flush=True)
 
 

@@ -4,8 +4,8 @@ summary that lists and the search for a computer's earlier scan read.
 Pure: takes the fields as stored (JSON text of the posted (name, value) pairs).
 
 The decoding process decodes lean (scan_fields.decode_scan): its lists are rows made one at a
-time as the JSON is written, and the JSON is written in pieces, long texts a slice at a time,
-so that it holds the decoded texts, the JSON in pieces and the JSON whole, and little else
+time as the JSON is written, and the JSON grows a piece at a time, long texts escaped a slice
+at a time, so that it holds the decoded texts and the JSON once, and little else
 (bench/decode_memory.py).
 """
 
@@ -16,6 +16,7 @@ from scan_layouts import Rows
 
 # Characters of JSON gathered into one piece, and of a long text escaped at a time.
 PIECE = 1 << 16
+_BATCH_ROWS = 100  # rows written at once, at most (a row costs some hundreds of bytes)
 _ENCODE = json.JSONEncoder(ensure_ascii=False, separators=(",", ":")).encode
 
 
@@ -32,60 +33,86 @@ def summary(decoded: dict) -> dict:
             "hwid": decoded.get("hwid", ""), "devices": len(decoded.get("devices", []))}
 
 
-class _Pieces:
-    """The JSON text as it is written: small parts gathered into pieces of about PIECE
-    characters (each part a string of its own would cost some 60 bytes more)."""
-
-    def __init__(self):
-        self.pieces = []
-        self._parts = []
-        self._size = 0
-
-    def write(self, part: str):
-        self._parts.append(part)
-        self._size += len(part)
-        if self._size >= PIECE:
-            self._gather()
-
-    def _gather(self):
-        self.pieces.append("".join(self._parts))
-        self._parts, self._size = [], 0
-
-    def text(self) -> str:
-        self._gather()
-        return "".join(self.pieces)
-
-
-def _write_json(value, write):
-    """json.dumps(value, ensure_ascii=False, separators=(",", ":")) written part by part."""
+def _json_parts(value):
+    """json.dumps(value, ensure_ascii=False, separators=(",", ":")), part by part."""
     if isinstance(value, dict):
-        write("{")
+        yield "{"
         for n, (key, item) in enumerate(value.items()):
-            write(("," if n else "") + _ENCODE(key) + ":")
-            _write_json(item, write)
-        write("}")
+            yield ("," if n else "") + _ENCODE(key) + ":"
+            yield from _json_parts(item)
+        yield "}"
     elif isinstance(value, (list, Rows)):
-        write("[")
-        for n, item in enumerate(value):
+        yield "["
+        for n, (small, rows) in enumerate(_batches(value)):
             if n:
-                write(",")
-            _write_json(item, write)
-        write("]")
+                yield ","
+            if small:
+                yield _ENCODE(rows)[1:-1]  # rows of devices or processes, many in one go
+            else:
+                yield from _json_parts(rows)
+        yield "]"
     elif isinstance(value, str) and len(value) > PIECE:
         # Each character is escaped on its own, so a text escapes slice by slice.
-        write('"')
+        yield '"'
         for start in range(0, len(value), PIECE):
-            write(_ENCODE(value[start:start + PIECE])[1:-1])
-        write('"')
+            yield _ENCODE(value[start:start + PIECE])[1:-1]
+        yield '"'
     else:
-        write(_ENCODE(value))
+        yield _ENCODE(value)
+
+
+def _text_size(value) -> int:
+    """Characters of the texts in a value."""
+    if isinstance(value, str):
+        return len(value)
+    if isinstance(value, dict):
+        value = value.values()
+    elif not isinstance(value, (list, Rows)):
+        return 0
+    return sum(map(_text_size, value))
+
+
+def _batches(rows):
+    """(True, a list of small rows) or (False, one large row), the rows in order."""
+    batch, size = [], 0
+    for row in rows:
+        row_size = _text_size(row)
+        if row_size > PIECE:
+            if batch:
+                yield True, batch
+                batch, size = [], 0
+            yield False, row
+            continue
+        batch.append(row)
+        size += row_size
+        if size >= PIECE // 4 or len(batch) >= _BATCH_ROWS:
+            yield True, batch
+            batch, size = [], 0
+    if batch:
+        yield True, batch
+
+
+def _pieces(parts):
+    """The parts gathered into pieces of about PIECE characters."""
+    gathered, size = [], 0
+    for part in parts:
+        gathered.append(part)
+        size += len(part)
+        if size >= PIECE:
+            yield "".join(gathered)
+            gathered, size = [], 0
+    yield "".join(gathered)
 
 
 def as_json(decoded: dict) -> str:
     """The decoded scan's JSON text (compact, characters past ASCII as they are)."""
-    pieces = _Pieces()
-    _write_json(decoded, pieces.write)
-    return pieces.text()
+    text = ""
+    for piece in _pieces(_json_parts(decoded)):
+        # CPython grows a text held by this one local name in place, so the JSON is never
+        # held twice (joined from a list of pieces, it would be: 2 x 3.9 times the post for
+        # tiny processes); elsewhere this is a copy a piece, the same memory as joining.
+        text += piece
+    return text
 
 
 def decode_stored(fields_text: str):

@@ -1,6 +1,7 @@
 """Posted bodies of the shapes that cost the decoding the most memory for their size, and the
 fields as the service stores them for each: real pages of both editions, thousands of devices
-of empty fields, thousands of tiny processes, and one huge field.
+of empty fields, thousands of tiny processes, one huge field, and control characters (whose JSON
+is four times the body).
 
 Used by the memory tests and by bench/decode_memory.py.
 """
@@ -69,6 +70,15 @@ def huge_field(name: str = "email", size: int = LIMIT - 1000) -> bytes:
     return form_body([("version", "4.2.5.001"), (name, "\x01" * (size // 3))])
 
 
+def control_characters(devices: int = 100, size: int = LIMIT - 1000) -> bytes:
+    """A plain main-edition report of devices whose one field is control characters: each is
+    three posted bytes, and written twice in the JSON (the report and the device's field), six
+    letters each time."""
+    each = (size // 3) // devices - 20
+    return plain_main_body("".join("\r\ndriver_%d=%s" % (n, "\x01" * each)
+                                   for n in range(1, devices + 1)))
+
+
 SHAPES = {
     "main page, 1,000 devices": lambda: real_page("main"),
     "portable page, 1,000 devices": lambda: real_page("portable"),
@@ -76,4 +86,5 @@ SHAPES = {
     "portable, 10,000 devices of empty fields": lambda: empty_devices("portable"),
     "10,000 tiny processes": tiny_processes,
     "one huge field": huge_field,
+    "a plain report of control characters": control_characters,
 }

@@ -1,8 +1,9 @@
 """The memory the decoding process takes for a posted scan, as times the posted body, for the
 shapes that cost the most for their size: real pages of both editions, thousands of devices of
-empty fields, thousands of tiny processes, and one huge field (decode_shapes.py). Each bound is
-the measured figure with some room, all within ten times the body; bench/decode_memory.py
-measures the same shapes and the process's resident memory besides."""
+empty fields, thousands of tiny processes, one huge field, and control characters
+(decode_shapes.py). Each bound is the measured figure with some room, all within ten times the
+body; bench/decode_memory.py measures the same shapes and the process's resident memory
+besides."""
 
 import os
 import sys
@@ -20,9 +21,10 @@ BOUNDS = {
     "main page, 1,000 devices": 7,
     "portable page, 1,000 devices": 6,
     "main, 10,000 devices of empty fields": 4,
-    "portable, 10,000 devices of empty fields": 7,
-    "10,000 tiny processes": 10,
-    "one huge field": 6,
+    "portable, 10,000 devices of empty fields": 6,
+    "10,000 tiny processes": 8,
+    "one huge field": 5,
+    "a plain report of control characters": 7,
 }
 
 
