@@ -135,13 +135,28 @@ prepare_prefix() {
 # where to see what changed since the computer's scan before it.
 summarize() {
   "$QB_PYTHON" - "$service_url" "$1" "${2:-}" <<'PY'
-import datetime, json, sys, urllib.error, urllib.request
+import datetime, json, sys, time, urllib.error, urllib.request
 url, number, clicked = sys.argv[1], sys.argv[2], sys.argv[3]
-scan = json.load(urllib.request.urlopen("%s/scans/%s.json" % (url, number), timeout=10))
+
+
+def fetch(address, seconds=60):
+    """The answer's body; a scan still being decoded is answered 503 (Retry-After): asked
+    again."""
+    deadline = time.monotonic() + seconds
+    while True:
+        try:
+            return urllib.request.urlopen(address, timeout=30).read()
+        except urllib.error.HTTPError as error:
+            if error.code != 503 or time.monotonic() >= deadline:
+                raise
+            time.sleep(1)
+
+
+scan = json.loads(fetch("%s/scans/%s.json" % (url, number)))
 d = scan["decoded"]
 report = "%s/scans/%s" % (url, number)
 try:  # the report the line names answers, or the line says it does not
-    urllib.request.urlopen(report, timeout=30).read()
+    fetch(report)
 except OSError as error:  # HTTPError and URLError too
     print("Scan %s (%s) received, but its report %s did not answer: %s"
           % (number, scan["scanid"], report, error))

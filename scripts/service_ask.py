@@ -10,6 +10,10 @@ loaded machine more than the program being waited for.
                                              waits until the service holds N scans or more,
                                              looking every 0.2 s, and prints the count; false
                                              after SECONDS, or as soon as process PID ended
+    service_ask.py get URL [SECONDS]         prints what the service answers at URL; a scan
+                                             still being decoded is answered 503 with a
+                                             Retry-After, and is asked again for up to
+                                             SECONDS (default 60)
 
 Exit status 1 when the service does not answer or what was asked for is not there.
 """
@@ -18,12 +22,28 @@ import json
 import os
 import sys
 import time
+import urllib.error
 import urllib.request
 
 
 def scans(url):
     with urllib.request.urlopen(url + "/scans.json", timeout=10) as answer:
         return json.load(answer)
+
+
+def get(url, seconds):
+    """The answer's body. The service answers a scan it is still decoding with 503 and a
+    Retry-After rather than holding a thread for it: asked again until `seconds` are up."""
+    deadline = time.monotonic() + seconds
+    while True:
+        try:
+            with urllib.request.urlopen(url, timeout=30) as answer:
+                return answer.read()
+        except urllib.error.HTTPError as error:
+            if error.code != 503 or time.monotonic() >= deadline:
+                raise
+            retry = error.headers.get("Retry-After", "")
+            time.sleep(min(float(retry) if retry.isdigit() else 1.0, 2.0))
 
 
 def running(pid):
@@ -55,6 +75,10 @@ def main(argv):
     try:
         if command == "count":
             print(len(scans(url)))
+            return 0
+        if command == "get":
+            seconds = float(argv[3]) if len(argv) > 3 else 60.0
+            sys.stdout.write(get(url, seconds).decode())
             return 0
         if command == "numbers":
             numbers = [str(s["id"]) for s in scans(url) if s["scanid"] == argv[3]]

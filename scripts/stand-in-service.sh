@@ -68,10 +68,8 @@ qb_service_launch() {
 
 qb_service_port_in_use() { grep -q "Address already in use" "$1"; }
 
-qb_service_get() {
-  "$QB_PYTHON" -c 'import sys, urllib.request
-sys.stdout.write(urllib.request.urlopen(sys.argv[1], timeout=10).read().decode())' "$1"
-}
+# qb_service_get <url>: what the service answers there, a scan still being decoded waited for.
+qb_service_get() { "$QB_PYTHON" "$QB_SERVICE_ASK" get "$1"; }
 
 qb_service_json() {
   "$QB_PYTHON" -c 'import json, sys
