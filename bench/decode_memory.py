@@ -15,8 +15,12 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [os.path.join(HERE, "..", "service"), os.path.join(HERE, "..", "service", "tests")]
 
 import scan_decoding  # noqa: E402
-from decode_shapes import SHAPES, portable_body, stored_fields_text  # noqa: E402
+from decode_shapes import SHAPES, portable_body, real_page, stored_fields_text  # noqa: E402
 from decode_worker import DecodeWorker  # noqa: E402
+
+
+# The tests decipher a smaller enciphered page: deciphering is slow under tracemalloc.
+BENCH_SHAPES = dict(SHAPES, **{"main page enciphered, 900 devices": lambda: real_page("main", 900)})
 
 
 def traced_peak(work) -> int:
@@ -56,8 +60,8 @@ def worker_peak(fields_text: str) -> int:
 
 
 def main(names):
-    for name in names or SHAPES:
-        body = SHAPES[name]()
+    for name in names or BENCH_SHAPES:
+        body = BENCH_SHAPES[name]()
         fields_text = stored_fields_text(body)
         peak = traced_peak(lambda: scan_decoding.decode_stored(fields_text))
         seconds = min(timed(lambda: scan_decoding.decode_stored(fields_text)) for _ in range(3))

@@ -4,6 +4,8 @@ Each plain byte becomes two letters "a".."p" (high nibble first). The key is sti
 plain byte, so a text deciphers only from its first letter on.
 """
 
+import itertools
+
 KEY = b"plumwake"
 LIMIT = 300000  # the client enciphers at most this many bytes of a text
 # So no cipher text it sends is longer; a longer one is refused before any work (deciphering
@@ -79,16 +81,35 @@ def decrypt(letters: str, key: bytes = KEY) -> bytes:
     if len(letters) > MAX_LETTERS:
         raise ValueError("%d cipher letters: longer than any enciphered text (%d)"
                          % (len(letters), MAX_LETTERS))
+    _check_letters(letters)
     return _decipher(_cipher_bytes(letters), key)
 
 
-def _cipher_bytes(letters: str) -> bytes:
-    data = letters[:len(letters) // 2 * 2].encode("latin-1", errors="replace")
-    nibbles = data.translate(_NIBBLES)
-    bad = nibbles.find(b"\xff")
-    if bad >= 0:
-        raise ValueError("not a cipher letter at position %d" % (bad // 2 * 2))
-    return bytes(h << 4 | low for h, low in zip(nibbles[0::2], nibbles[1::2]))
+# Letters converted at a time: the whole text in bytes would take some five times its size.
+_SLICE = 1 << 16
+
+
+def _nibbles(letters: str, start: int, stop: int) -> bytes:
+    return letters[start:stop].encode("latin-1", errors="replace").translate(_NIBBLES)
+
+
+def _check_letters(letters: str):
+    """ValueError at the first letter outside "a".."p" (an odd last letter aside)."""
+    end = len(letters) // 2 * 2
+    for start in range(0, end, _SLICE):
+        bad = _nibbles(letters, start, min(start + _SLICE, end)).find(b"\xff")
+        if bad >= 0:
+            raise ValueError("not a cipher letter at position %d" % ((start + bad) // 2 * 2))
+
+
+def _cipher_bytes(letters: str):
+    """The cipher bytes of checked letters, a slice at a time ("a".."p" read as hex digits)."""
+    end = len(letters) // 2 * 2
+    for start in range(0, end, _SLICE):
+        yield bytes.fromhex(letters[start:min(start + _SLICE, end)].translate(_AS_HEX))
+
+
+_AS_HEX = str.maketrans("abcdefghijklmnop", "0123456789abcdef")
 
 
 # "a".."p" -> 0..15, every other byte -> 0xFF
@@ -96,8 +117,8 @@ _NIBBLES = bytes(range(256)).translate(bytes(
     (c - 97) if 97 <= c < 113 else 0xFF for c in range(256)))
 
 
-def _decipher(cipher: bytes, key: bytes) -> bytes:
-    """PC1.decrypt_byte over every byte, written out for speed: the key is kept as its eight
+def _decipher(cipher, key: bytes) -> bytes:
+    """PC1.decrypt_byte over every byte of the cipher's slices, written out for speed: the key is kept as its eight
     16-bit words (stirring a byte into both halves of a word is one XOR with byte * 0x101), and
     the eight rounds of a byte run in one loop on local names. The class above is the reference;
     the tests compare the two."""
@@ -106,7 +127,7 @@ def _decipher(cipher: bytes, key: bytes) -> bytes:
     words = [key16[2 * n] << 8 | key16[2 * n + 1] for n in range(8)]
     total = mix = 0
     out = bytearray()
-    for d in cipher:
+    for d in itertools.chain.from_iterable(cipher):
         mask = 0
         previous = 0
         for i in range(8):

@@ -80,7 +80,8 @@ def control_characters(devices: int = 100, size: int = LIMIT - 1000) -> bytes:
 
 
 SHAPES = {
-    "main page, 1,000 devices": lambda: real_page("main"),
+    "main page, 1,000 devices": lambda: real_page("main"),  # its report in plain
+    "main page enciphered, 40 devices": lambda: real_page("main", 40),
     "portable page, 1,000 devices": lambda: real_page("portable"),
     "main, 10,000 devices of empty fields": lambda: empty_devices("main"),
     "portable, 10,000 devices of empty fields": lambda: empty_devices("portable"),

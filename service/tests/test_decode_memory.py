@@ -3,7 +3,8 @@ shapes that cost the most for their size: real pages of both editions, thousands
 empty fields, thousands of tiny processes, one huge field, and control characters
 (decode_shapes.py). Each bound is the measured figure with some room, all within ten times the
 body; bench/decode_memory.py measures the same shapes and the process's resident memory
-besides."""
+besides (and a main page of 900 enciphered devices, which deciphers too slowly under
+tracemalloc for this test)."""
 
 import os
 import sys
@@ -19,6 +20,7 @@ from decode_shapes import SHAPES, stored_fields_text  # noqa: E402
 # shape -> the most its decoding may take, as times the body
 BOUNDS = {
     "main page, 1,000 devices": 7,
+    "main page enciphered, 40 devices": 6,
     "portable page, 1,000 devices": 6,
     "main, 10,000 devices of empty fields": 4,
     "portable, 10,000 devices of empty fields": 6,
