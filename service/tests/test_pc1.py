@@ -64,6 +64,15 @@ class RoundTrip(unittest.TestCase):
                 with self.assertRaisesRegex(ValueError, "not a cipher letter"):
                     pc1.decrypt(letters)
 
+    def test_a_bad_letter_anywhere_is_refused_with_its_position_even_past_a_zero_byte(self):
+        # The letters are read a slice at a time; all are checked before any is deciphered.
+        letters = pc1.encrypt(b"ab\0" + b"x" * 70000)
+        for position in (6, 65534, 65536, 140004):
+            with self.subTest(position=position):
+                bad = letters[:position] + "q" + letters[position + 1:]
+                with self.assertRaisesRegex(ValueError, "at position %d$" % position):
+                    pc1.decrypt(bad)
+
     def test_a_text_longer_than_the_client_enciphers_is_refused_before_any_work(self):
         for letters in ("a" * (pc1.MAX_LETTERS + 1), "a" * (pc1.MAX_LETTERS + 2), "a" * 10 ** 7):
             with self.subTest(len(letters)):
