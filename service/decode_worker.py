@@ -31,10 +31,18 @@ class DecodeFailed(Exception):
     """The child could not read the fields it was given (it goes on with the next scan)."""
 
 
+_SLICE = 64 * 1024  # characters encoded at a time: a decoded scan is not copied whole
+
+
 def _write(stream, text: str):
-    data = text.encode("utf-8", "surrogatepass")
-    stream.write(_LENGTH.pack(len(data)))
-    stream.write(data)
+    """The text as one message: its UTF-8 length, then its bytes, encoded a slice at a time
+    (slices of code points encode to the same bytes as the whole, lone surrogates too)."""
+    slices = range(0, len(text), _SLICE)
+    length = len(text) if text.isascii() else sum(
+        len(text[at:at + _SLICE].encode("utf-8", "surrogatepass")) for at in slices)
+    stream.write(_LENGTH.pack(length))
+    for at in slices:
+        stream.write(text[at:at + _SLICE].encode("utf-8", "surrogatepass"))
 
 
 def _read(stream):
@@ -105,11 +113,13 @@ def serve(source, sink):
     import scan_decoding  # the child's work; the service's side needs none of it
 
     while True:
-        fields_text = _read(source)
-        if fields_text is None:
+        message = [_read(source)]
+        if message[0] is None:
             return
         try:
-            decoded, summary = scan_decoding.decode_stored(fields_text)
+            # The fields' text goes once they are parsed: the decoding's peak is not on top of
+            # it.
+            decoded, summary = scan_decoding.decode_stored_message(message)
             answer = {"summary": summary}
         except Exception as error:  # noqa: BLE001 - the next scan is read all the same
             decoded, answer = "", {"error": repr(error)}

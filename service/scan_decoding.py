@@ -117,5 +117,12 @@ def as_json(decoded: dict) -> str:
 
 def decode_stored(fields_text: str):
     """(decoded JSON text, summary) of a scan's stored fields."""
-    decoded = decode(dict(json.loads(fields_text)), lean=True)
+    return decode_stored_message([fields_text])
+
+
+def decode_stored_message(message: list):
+    """decode_stored of the one text in message, which it takes out, so that the text is let
+    go as soon as it is parsed when the caller holds no other reference to it."""
+    fields = dict(json.loads(message.pop()))
+    decoded = decode(fields, lean=True)
     return as_json(decoded), summary(decoded)

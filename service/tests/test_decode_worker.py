@@ -2,6 +2,7 @@
 answered and the next scan read by the same process, a process that died replaced, and no
 process left behind when the service stops or is killed."""
 
+import io
 import json
 import os
 import signal
@@ -91,6 +92,24 @@ class Worker(unittest.TestCase):
                 self.worker.decode(text)
         self.assertEqual(self.worker.decode(text), scan_decoding.decode_stored(text))
         self.assertNotEqual(self.child_pid(), killed[0])
+
+
+class Messages(unittest.TestCase):
+    def test_a_text_is_sent_as_one_message_whatever_its_characters(self):
+        """Written a slice at a time: a slice boundary inside a run of non-ASCII characters or
+        lone surrogates (a decoded scan keeps them) gives the bytes of the whole."""
+        slice_ = decode_worker._SLICE
+        texts = ["", "plain" * slice_, "\u00e9\ud800\U0001F600" * slice_,
+                 "a" * (slice_ - 1) + "\u20ac\udfff" + "b" * slice_]
+        for text in texts:
+            with self.subTest(length=len(text)):
+                stream = io.BytesIO()
+                decode_worker._write(stream, text)
+                data = stream.getvalue()
+                whole = text.encode("utf-8", "surrogatepass")
+                self.assertEqual(data[decode_worker._LENGTH.size:], whole)
+                stream.seek(0)
+                self.assertEqual(decode_worker._read(stream), text)
 
 
 class NothingLeftBehind(AppCase):
