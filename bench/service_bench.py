@@ -8,7 +8,8 @@
 It starts the service of DIR (default: this checkout's service/) on a free port with a scratch
 database, posts two scans of each edition at 10, 150 and 1,000 devices and reads each once.
 Then CLIENTS clients, for SECONDS, each post a page of either edition and size in turn and read
-the report of the scan they posted ("first": decoded and rendered for the first time), and a
+the report of the scan they posted ("first": decoded and rendered for the first time, asked
+again while the service answers that it is still being decoded), and a
 report and a changes page of the seeded scans; then, for half that time, they only read
 ("alone"). It prints the scans stored per second, the p50 and p99 of a post, of a report view
 and of a changes view (by edition and size), the time the last post took to become readable,
@@ -123,6 +124,17 @@ class MemoryWatch(threading.Thread):
                 "sampled_total_kib": max(self.peak_total, self.total())}
 
 
+def read_when_ready(service: Service, path: str) -> tuple:
+    """(status, seconds) of reading a page until it is there: a scan still being decoded is
+    answered 503 at once, and its reader asks again (a browser follows the page's refresh)."""
+    started = time.monotonic()
+    while True:
+        status = service.request("GET", path)[0]
+        if status != 503 or time.monotonic() - started > 60:
+            return status, time.monotonic() - started
+        time.sleep(0.05)
+
+
 def store_first_scans(service: Service, pages: dict) -> dict:
     """Posts both scans of each edition and size; reads each once. {(edition, size): [n, n]}"""
     numbers = {}
@@ -130,7 +142,7 @@ def store_first_scans(service: Service, pages: dict) -> dict:
         numbers[key] = [service.post(query, body) for query, body in pair]
     for pair in numbers.values():
         for number in pair:
-            status = service.request("GET", "/scans/%d" % number)[0]
+            status = read_when_ready(service, "/scans/%d" % number)[0]
             assert status == 200, status
     return numbers
 
@@ -148,7 +160,7 @@ def client(service, pages, numbers, deadline, results, rng, posting=True):
             # The report of the scan just posted, as its sender opens it: decoded and rendered
             # for the first time.
             number = re.search(rb'href="/scans/([0-9]+)"', answer).group(1).decode()
-            status, took, _ = service.request("GET", "/scans/" + number)
+            status, took = read_when_ready(service, "/scans/" + number)
             results.append(("report", key, status, took, "first"))
         view = rng.choice(keys)
         first, second = numbers[view]
