@@ -268,7 +268,12 @@ if [ "$edition" = portable ]; then
   wine "$probe" snap "Please wait" 120000 "$(wine winepath -w "$wait_bmp" 2>/dev/null | tr -d '\r')" \
     >"$run_dir/snap.txt" 2>&1 &
   snap_pid=$!
-  for _ in $(seq 100); do grep -qs watching "$run_dir/snap.txt" && break; sleep 0.1; done
+  # The click waits for the probe to watch: on a loaded machine a Wine program can take more
+  # than the 10 s this waited before, and a probe that starts after the scan never sees the
+  # window (a CI run under load missed the screenshot, its probe waiting out its two minutes).
+  for _ in $(seq 600); do grep -qs watching "$run_dir/snap.txt" && break; sleep 0.1; done
+  grep -qs watching "$run_dir/snap.txt" ||
+    echo "The wait window's probe did not start within 60 s: the scan goes on without it." >&2
 fi
 
 # The scan picture at its point of the client area (Wine draws the frame: equal side and
