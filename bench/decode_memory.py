@@ -9,27 +9,19 @@ posted body.
 import os
 import sys
 import time
-import tracemalloc
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [os.path.join(HERE, "..", "service"), os.path.join(HERE, "..", "service", "tests")]
 
 import scan_decoding  # noqa: E402
-from decode_shapes import SHAPES, portable_body, real_page, stored_fields_text  # noqa: E402
+from decode_shapes import (SHAPES, portable_body, real_page, stored_fields_text,  # noqa: E402
+                           traced_peak)
 from decode_worker import DecodeWorker  # noqa: E402
 
 
 # The tests decipher a smaller enciphered page: deciphering is slow under tracemalloc.
 BENCH_SHAPES = dict(SHAPES, **{"main page enciphered, 900 devices": lambda: real_page("main", 900)})
 
-
-def traced_peak(work) -> int:
-    tracemalloc.start()
-    try:
-        work()
-        return tracemalloc.get_traced_memory()[1]
-    finally:
-        tracemalloc.stop()
 
 
 def timed(work) -> float:

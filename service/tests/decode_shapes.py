@@ -10,6 +10,7 @@ import base64
 import json
 import os
 import sys
+import tracemalloc
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [os.path.join(HERE, ".."), HERE, os.path.join(HERE, "..", "..", "bench")]
@@ -89,3 +90,13 @@ SHAPES = {
     "one huge field": huge_field,
     "a plain report of control characters": control_characters,
 }
+
+
+def traced_peak(work) -> int:
+    """The most memory Python held at once while `work` ran, in bytes."""
+    tracemalloc.start()
+    try:
+        work()
+        return tracemalloc.get_traced_memory()[1]
+    finally:
+        tracemalloc.stop()

@@ -8,14 +8,13 @@ tracemalloc for this test)."""
 
 import os
 import sys
-import tracemalloc
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [os.path.join(HERE, ".."), HERE]
 
 import scan_decoding  # noqa: E402
-from decode_shapes import SHAPES, stored_fields_text  # noqa: E402
+from decode_shapes import SHAPES, stored_fields_text, traced_peak  # noqa: E402
 
 # shape -> the most its decoding may take, as times the body
 BOUNDS = {
@@ -29,15 +28,6 @@ BOUNDS = {
     "a plain report of control characters": 7,
 }
 
-
-def traced_peak(work) -> int:
-    """The most memory Python held at once while `work` ran, in bytes."""
-    tracemalloc.start()
-    try:
-        work()
-        return tracemalloc.get_traced_memory()[1]
-    finally:
-        tracemalloc.stop()
 
 
 class DecodeMemory(unittest.TestCase):

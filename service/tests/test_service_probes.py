@@ -12,7 +12,6 @@ import sqlite3
 import tempfile
 import threading
 import time
-import tracemalloc
 import unittest
 import urllib.error
 import urllib.parse
@@ -26,6 +25,7 @@ import pc1
 import report_pages
 import scan_decoding
 import server
+from decode_shapes import traced_peak
 from decode_worker import DecodeWorker
 from report_samples import FIRST, Sample, main_scan, portable_scan
 from scan_store import ScanStore
@@ -317,15 +317,6 @@ class Memory(AppCase):
         number = self.scans()[-1]["id"]
         self.assertTrue(self.app.extensions["scans"].writer.complete([number], 120))
 
-
-def traced_peak(work) -> int:
-    """The most memory Python held at once while `work` ran, in bytes."""
-    tracemalloc.start()
-    try:
-        work()
-        return tracemalloc.get_traced_memory()[1]
-    finally:
-        tracemalloc.stop()
 
 
 
