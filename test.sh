@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds every preset, and runs every test:
+# Installs what is missing, checks the style, builds every preset, and runs every test:
 # native unit tests (also under AddressSanitizer and UBSan), a short run of every fuzz target,
 # adapter tests under Wine (32- and 64-bit), GUI and end-to-end tests under Xvfb.
 # Where this machine cannot run 32-bit programs (or QUILLBORNE_NO_WIN32=1), the 32-bit programs
@@ -69,6 +69,25 @@ skip_win32() {
   skipped=$((skipped + count))
   skip_notes+=("win32: $count skipped, $1")
 }
+
+# run_style: the style step (scripts/check_style.sh), in seconds before anything is built; each
+# of its checks counts as one test. A failure is counted and the loop goes on.
+run_style() {
+  local log="$QB_RUN_LOGS/style.log" good bad
+  echo "== style"
+  scripts/check_style.sh 2>&1 | tee "$log" || status=1
+  good=$(grep -c '^PASS ' "$log" || true)
+  bad=$(grep -c '^FAIL ' "$log" || true)
+  if [ "$good" -eq 0 ] && [ "$bad" -eq 0 ]; then
+    echo "no result from the style step: counted as one failure" >&2
+    bad=1
+    status=1
+  fi
+  passed=$((passed + good))
+  failed=$((failed + bad))
+  at "style done"
+}
+run_style
 
 wine_presets=(win64)
 other_presets=(native native-asan fuzz)

@@ -17,6 +17,7 @@ packages=(
   chromium
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
+  clang-format pyflakes3  # the style step of ./test.sh (scripts/check_style.sh)
 )
 
 # The 32-bit Wine loader only where 32-bit programs run (it needs the i386 architecture).
