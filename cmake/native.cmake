@@ -65,3 +65,8 @@ if(qb_service_python)
                    "${CMAKE_BINARY_DIR}/report-screenshots")
   set_tests_properties(service.report_chromium PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 240)
 endif()
+
+# The documents' link check itself, on a small repository it makes (the check runs in the style
+# step of ./test.sh).
+add_test(NAME docs.check_docs_test COMMAND "${Python3_EXECUTABLE}" -m unittest discover
+         -s "${CMAKE_SOURCE_DIR}/scripts" -p "*_test.py")
