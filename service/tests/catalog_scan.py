@@ -4,8 +4,9 @@ catalog imported into a database, for the tests of the report with a catalog."""
 import os
 import sqlite3
 
-import catalog_import
-import catalog_store
+from quillborne_service.catalog import importing as catalog_import
+from quillborne_service.catalog import store as catalog_store
+
 from report_samples import Sample
 
 SAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "catalog_samples")

@@ -10,7 +10,6 @@ import os
 import random
 import shutil
 import sqlite3
-import sys
 import tempfile
 import threading
 import time
@@ -18,19 +17,18 @@ import unittest
 from unittest import mock
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [os.path.join(HERE, ".."), HERE]
 
-import catalog_import  # noqa: E402
-import catalog_index  # noqa: E402
-import catalog_reading  # noqa: E402
-import catalog_store  # noqa: E402
-from catalog_scan import SAMPLES  # noqa: E402
-from driver_analysis import analyse_scan  # noqa: E402
-from inf_decorations import TargetOs  # noqa: E402
-from inf_samples import package_inf  # noqa: E402
-from test_driver_analysis_pinned import (SYSTEMS, sample_devices, scan_of,  # noqa: E402
+from quillborne_service.catalog import importing as catalog_import
+from quillborne_service.catalog import index as catalog_index
+from quillborne_service.catalog import now as catalog_reading
+from quillborne_service.catalog import store as catalog_store
+from catalog_scan import SAMPLES
+from quillborne_service.drivers.analysis import analyse_scan
+from quillborne_service.inf.decorations import TargetOs
+from inf_samples import package_inf
+from test_driver_analysis_pinned import (SYSTEMS, sample_devices, scan_of,
                                          store_shaped_catalog)
-from test_driver_samples import DRIVER_SAMPLES  # noqa: E402
+from test_driver_samples import DRIVER_SAMPLES
 
 
 def catalog_ids(conn) -> list:

@@ -10,13 +10,13 @@ import sqlite3
 import tempfile
 import urllib.parse
 
-from app_case import PORT, AppCase
+from quillborne_service.catalog import importing as catalog_import
+from quillborne_service.catalog import store as catalog_store
+from quillborne_service.inf.reader import read_inf
+from quillborne_service.web.app import SECURITY_HEADERS
 
-import catalog_import  # noqa: E402 (after app_case puts the service on the path)
-import catalog_store  # noqa: E402
-import page_tree  # noqa: E402
-from inf_reader import read_inf  # noqa: E402
-from service_app import SECURITY_HEADERS  # noqa: E402
+import page_tree
+from app_case import PORT, AppCase
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DRIVER_SAMPLES = os.path.join(HERE, "driver_samples")

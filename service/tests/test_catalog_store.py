@@ -6,23 +6,21 @@ import io
 import os
 import shutil
 import sqlite3
-import sys
 import tempfile
 import threading
 import unittest
 from unittest import mock
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [os.path.join(HERE, ".."), HERE]
 
-import catalog  # noqa: E402
-import catalog_import  # noqa: E402
-import catalog_store  # noqa: E402
-import driver_analysis  # noqa: E402
-from catalog_model import MemoryCatalog  # noqa: E402
-from inf_reader import read_inf  # noqa: E402
-from inf_samples import package_inf  # noqa: E402
-from scan_layouts import MAIN_DEVICE_FIELDS  # noqa: E402
+from quillborne_service import catalog_command as catalog
+from quillborne_service.catalog import importing as catalog_import
+from quillborne_service.catalog import store as catalog_store
+from quillborne_service.drivers import analysis as driver_analysis
+from quillborne_service.drivers.catalog_model import MemoryCatalog
+from quillborne_service.inf.reader import read_inf
+from inf_samples import package_inf
+from quillborne_service.decoding.layouts import MAIN_DEVICE_FIELDS
 
 SAMPLES = os.path.join(HERE, "..", "catalog_samples")
 

@@ -19,15 +19,13 @@ import json
 import os
 import random
 import sqlite3
-import sys
 import types
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [os.path.join(HERE, ".."), HERE]
 
-import catalog_store  # noqa: E402
-from inf_reader import read_inf  # noqa: E402
+from quillborne_service.catalog import store as catalog_store
+from quillborne_service.inf.reader import read_inf
 
 PINNED = os.path.join(HERE, "pinned")
 FOLDERS = {"driver_samples": os.path.join(HERE, "driver_samples"),

@@ -17,11 +17,11 @@ import types
 import unittest
 from unittest import mock
 
-from app_case import AppCase
+from quillborne_service.catalog import importing as catalog_import
+from quillborne_service.catalog import store as catalog_store
+from quillborne_service.scans import store as scan_store
 
-import catalog_import  # noqa: E402
-import catalog_store  # noqa: E402
-import scan_store  # noqa: E402
+from app_case import AppCase
 from catalog_scan import DEVICES, SAMPLES, import_samples
 from report_samples import FIRST, changed_devices, main_scan, portable_scan
 

@@ -5,20 +5,18 @@ the writer, not by the pages."""
 import json
 import os
 import sqlite3
-import sys
 import tempfile
 import threading
 import unittest
 from unittest import mock
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [os.path.join(HERE, ".."), HERE]
 
-import catalog  # noqa: E402
-import schema  # noqa: E402
-from app_case import AppCase  # noqa: E402
-from report_samples import FIRST, main_scan  # noqa: E402
-from scan_store import ScanStore  # noqa: E402
+from quillborne_service import catalog_command as catalog
+from quillborne_service.db import migrations as schema
+from app_case import AppCase
+from report_samples import FIRST, main_scan
+from quillborne_service.scans.store import ScanStore
 
 FIRST_TABLE = ("CREATE TABLE scans (id INTEGER PRIMARY KEY AUTOINCREMENT, scanid TEXT NOT NULL,"
                " received TEXT NOT NULL, content_type TEXT NOT NULL, body BLOB NOT NULL,"

@@ -17,13 +17,12 @@ import unittest
 import urllib.request
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [os.path.join(HERE, ".."), HERE]
 
-import over_limit_chromium  # noqa: E402
-import report_browser  # noqa: E402
-import schema  # noqa: E402
-from catalog_scan import SAMPLES  # noqa: E402
-from test_service_connections import RunningService  # noqa: E402
+import over_limit_chromium
+import report_browser
+from quillborne_service.db import migrations as schema
+from catalog_scan import SAMPLES
+from test_service_connections import RunningService
 
 SERVICE = os.path.join(HERE, "..")
 LIMIT = 4 * 1024 * 1024

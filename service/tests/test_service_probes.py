@@ -18,17 +18,17 @@ import urllib.parse
 import urllib.request
 from unittest import mock
 
-from app_case import BASE, FORM, PORT, AppCase, form_body
+from quillborne_service import server
+from quillborne_service.decoding import process as decode_worker
+from quillborne_service.decoding import pc1
+from quillborne_service.decoding import scan as scan_decoding
+from quillborne_service.decoding.process import DecodeWorker
+from quillborne_service.scans.store import ScanStore
+from quillborne_service.web import rendering as report_pages
 
-import decode_worker
-import pc1
-import report_pages
-import scan_decoding
-import server
+from app_case import BASE, FORM, PORT, AppCase, form_body
 from decode_shapes import traced_peak
-from decode_worker import DecodeWorker
 from report_samples import FIRST, Sample, main_scan, portable_scan
-from scan_store import ScanStore
 
 HWID = "0A-1B-2C-3D-4E-5F"
 EMAIL = "probe@example.com"
