@@ -19,8 +19,8 @@ import zipfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [os.path.join(HERE, "..", "service"), HERE]
 
-import catalog_import  # noqa: E402
-import catalog_store  # noqa: E402
+from quillborne_service.catalog import importing as catalog_import  # noqa: E402
+from quillborne_service.catalog import store as catalog_store  # noqa: E402
 from catalog_bench import load_note, make_catalog  # noqa: E402
 
 TARGET_PER_S = 1000.0

@@ -32,10 +32,10 @@ import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "service"))
 
-import catalog_import  # noqa: E402
-import catalog_reading  # noqa: E402
-import catalog_store  # noqa: E402
-from scan_layouts import MAIN_DEVICE_FIELDS  # noqa: E402
+from quillborne_service.catalog import importing as catalog_import  # noqa: E402
+from quillborne_service.catalog import now as catalog_reading  # noqa: E402
+from quillborne_service.catalog import store as catalog_store  # noqa: E402
+from quillborne_service.decoding.layouts import MAIN_DEVICE_FIELDS  # noqa: E402
 
 IMPORT_TARGET_S = 60.0
 IMPORT_TARGET_FILES_PER_S = 1000.0

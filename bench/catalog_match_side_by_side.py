@@ -52,10 +52,10 @@ def rss_mib() -> dict:
 def worker(root: str, database: str, scan_file: str, cold: bool):
     """One side: answers "run" with the milliseconds of one match, on its own code."""
     sys.path[:0] = [os.path.join(root, "service")]
-    import catalog_reading
+    from quillborne_service.catalog import now as catalog_reading
     if cold:
         try:
-            import catalog_index
+            from quillborne_service.catalog import index as catalog_index
             catalog_index.HELD_LINES = 0  # each scan makes its system's Ranker afresh
         except ImportError:
             pass
@@ -100,8 +100,8 @@ def make_scan(base_root: str, folder: str) -> str:
 
 def make_database(base_root: str, folder: str) -> str:
     catalog_bench = bench_of(base_root)  # it imports the other checkout's service modules
-    import catalog_import
-    import catalog_store
+    from quillborne_service.catalog import importing as catalog_import
+    from quillborne_service.catalog import store as catalog_store
     drivers = os.path.join(folder, "drivers")
     catalog_bench.make_catalog(drivers, 10000, 200000)
     database = os.path.join(folder, "catalog.sqlite")

@@ -21,9 +21,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [os.path.join(HERE, "..", "service"), HERE]
 
 import catalog_bench  # noqa: E402
-import catalog_import  # noqa: E402
-import catalog_store  # noqa: E402
-import service_app  # noqa: E402
+from quillborne_service.catalog import importing as catalog_import  # noqa: E402
+from quillborne_service.catalog import store as catalog_store  # noqa: E402
+from quillborne_service.web import app as service_app  # noqa: E402
 
 TARGET_MS = 500.0
 PORT = 47811
