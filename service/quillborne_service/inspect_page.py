@@ -11,7 +11,6 @@ decoded, 1 when one could not be, 2 when the page cannot be read or holds no sca
 
 import argparse
 import json
-import os
 import sys
 
 from quillborne_service import page_form

@@ -26,7 +26,7 @@ from quillborne_service.decoding.process import DecodeWorker
 from quillborne_service.scans.store import ScanStore
 from quillborne_service.web import rendering as report_pages
 
-from app_case import BASE, FORM, PORT, AppCase, form_body
+from app_case import FORM, PORT, AppCase, form_body
 from decode_shapes import traced_peak
 from report_samples import FIRST, Sample, main_scan, portable_scan
 

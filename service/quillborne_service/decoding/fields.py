@@ -7,8 +7,8 @@ payloads (pc1); the portable edition sends them in Base64 (portable_fields).
 
 from quillborne_service.decoding import pc1
 from quillborne_service.decoding import portable_fields
-from quillborne_service.decoding.layouts import (MAIN_DEVICE_FIELDS, PROCESS_FIELDS, VERSION_FIELDS,  # noqa: F401
-                          note_left_out, parse_report, read_processes)
+from quillborne_service.decoding.layouts import (MAIN_DEVICE_FIELDS, note_left_out, parse_report,
+                                                 read_processes)
 
 DEVICE_FIELDS = MAIN_DEVICE_FIELDS
 

@@ -17,13 +17,11 @@ import operator
 import re
 
 from quillborne_service.drivers import ranking as driver_ranking
-from quillborne_service.drivers.verdicts import (VERDICTS, Installed, candidate_dict, extension_dict, parsed_date,
-                             parsed_version, verdict)
+from quillborne_service.drivers.verdicts import (BETTER_AVAILABLE, VERDICTS, Installed,
+                                                 candidate_dict, extension_dict, parsed_date,
+                                                 parsed_version, verdict)
 from quillborne_service.inf.decorations import TargetOs
 from quillborne_service.scans.report import id_list
-
-# Verdicts that mean the catalog holds a driver Windows would prefer.
-BETTER_AVAILABLE = ("better_match", "newer_version", "newer_driver", "no_driver")
 
 ASSUMPTIONS = [
     "Every catalog package is taken as signed with a trusted signature (signature score 0x00 "

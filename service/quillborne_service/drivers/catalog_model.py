@@ -12,7 +12,7 @@ import contextlib
 import dataclasses
 
 from quillborne_service.inf.decorations import parse_decoration
-from quillborne_service.inf.reader import is_extension_class
+from quillborne_service.inf.classes import is_extension_class
 
 HARDWARE = "hardware"
 COMPATIBLE = "compatible"

@@ -7,6 +7,8 @@ from quillborne_service.drivers.catalog_model import source_text
 from quillborne_service.drivers.ranking import SIGNATURE_SCORE, SIGNER_SCORE
 from quillborne_service.inf.versions import newer, parse_date, parse_version
 
+# Verdicts that mean the catalog holds a driver Windows would prefer.
+BETTER_AVAILABLE = ("better_match", "newer_version", "newer_driver", "no_driver")
 VERDICTS = {
     "better_match": "better match",
     "newer_version": "newer version of the same driver",

@@ -12,12 +12,12 @@ import dataclasses
 import re
 
 from quillborne_service.inf import versions as driver_versions
+from quillborne_service.inf.classes import is_extension_class
 from quillborne_service.inf import decorations as inf_decorations
 from quillborne_service.inf.strings import strings_table, substitute
 from quillborne_service.inf.text import InfSyntaxError, decode, parse_sections
 
 SIGNATURES = ("$WINDOWS NT$", "$CHICAGO$", "$WINDOWS 95$")
-EXTENSION_CLASS = "EXTENSION"  # Class=Extension: the package extends a base package
 DEFAULT_FEATURE_SCORE = 0xFF
 _FEATURE_SCORE = re.compile(r"(?:0?x)?([0-9a-f]{1,2})", re.IGNORECASE)
 
@@ -70,10 +70,6 @@ class InfPackage:
     @property
     def line_count(self) -> int:
         return sum(len(section.lines) for section in self.models)
-
-
-def is_extension_class(class_name: str) -> bool:
-    return class_name.strip().upper() == EXTENSION_CLASS
 
 
 @dataclasses.dataclass

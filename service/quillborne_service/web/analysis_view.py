@@ -4,7 +4,7 @@ it: for each device its verdict, the catalog's best line in a few words, and the
 Pure: takes the analysis (plain values).
 """
 
-from quillborne_service.drivers.analysis import BETTER_AVAILABLE
+from quillborne_service.drivers.verdicts import BETTER_AVAILABLE
 
 
 def matched_text(best: dict) -> str:

@@ -14,7 +14,7 @@ from quillborne_service.scans.store import ScanStore
 from quillborne_service.scans.writer import ScanWriter
 from quillborne_service.web import scan_keys
 from quillborne_service.web.page_cache import PageCache
-from quillborne_service.web.rendering import message_page
+from quillborne_service.web.rendering import SECURITY_HEADERS, message_page
 from quillborne_service.web.routes.catalog import catalog
 from quillborne_service.web.routes.files import files
 from quillborne_service.web.routes.json_data import data
@@ -48,11 +48,6 @@ DEFAULTS = {
     # The JSON shows each scan's password (only for the end-to-end tests).
     "SHOW_PASSWORDS": False,
 }
-# Pages load nothing from elsewhere, and no page may frame them (nor one of this service: none
-# needs to).
-SECURITY_HEADERS = {
-    "Content-Security-Policy": "default-src 'self'; frame-ancestors 'none'",
-    "X-Content-Type-Options": "nosniff"}
 
 
 def create_app(config: dict) -> Flask:

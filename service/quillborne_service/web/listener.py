@@ -27,8 +27,7 @@ from waitress.parser import HTTPRequestParser
 from waitress.server import TcpWSGIServer
 from waitress.utilities import BadRequest, Error, RequestEntityTooLarge
 
-from quillborne_service.web.app import SECURITY_HEADERS
-from quillborne_service.web.rendering import message_page
+from quillborne_service.web.rendering import SECURITY_HEADERS, message_page
 
 # Loopback clients post a page in milliseconds: a request still arriving after this is not
 # coming.

@@ -1,10 +1,12 @@
 """The service's HTML pages, rendered from the templates in templates/ with Jinja2, which escapes
-every value unless a template says otherwise: whatever a scan holds shows as text."""
+every value unless a template says otherwise: whatever a scan holds shows as text; and the
+answers that carry them (html, not_found, and the headers every answer carries)."""
 
 import datetime
 import os
 
 import jinja2
+from flask import current_app
 
 from quillborne_service.decoding import layouts as scan_layouts
 from quillborne_service.digit_text import number_or_none
@@ -18,6 +20,12 @@ LEFT_OUT_LABELS = {"devices": "device lines", "computer": "computer lines",
                    "unparsed": "lines of no known layout", "processes": "processes",
                    "setup_log_lines": "setup log lines"}
 PAGE_SIZE = 50
+HTML = "text/html; charset=utf-8"
+# Pages load nothing from elsewhere, and no page may frame them (nor one of this service: none
+# needs to).
+SECURITY_HEADERS = {
+    "Content-Security-Policy": "default-src 'self'; frame-ancestors 'none'",
+    "X-Content-Type-Options": "nosniff"}
 
 
 def size_text(value) -> str:
@@ -127,3 +135,12 @@ def changes_page(before: dict, before_decoded: dict, after: dict, after_decoded:
     return render("changes.html",
                   title="Changes from scan %d to scan %d" % (before["id"], after["id"]),
                   before=listed(before), after=listed(after), changes=changes)
+
+
+def html(page: bytes, status: int = 200):
+    """A rendered page as the answer of a route."""
+    return current_app.response_class(page, status=status, content_type=HTML)
+
+
+def not_found(text: str, links=()):
+    return html(message_page("Not found", [text], links), 404)

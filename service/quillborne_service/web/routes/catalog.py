@@ -14,8 +14,7 @@ from quillborne_service.catalog import id_ranking
 from quillborne_service.catalog.now import catalog_now
 from quillborne_service.digit_text import number_or_none
 from quillborne_service.scans.report import received_text
-from quillborne_service.web.rendering import message_page, render
-from quillborne_service.web.routes.pages import html, not_found
+from quillborne_service.web.rendering import html, message_page, not_found, render
 
 catalog = Blueprint("catalog", __name__)
 

@@ -10,20 +10,9 @@ from quillborne_service.catalog.now import catalog_now
 from quillborne_service.digit_text import number_or_none
 from quillborne_service.scans.reading import RETRY_SECONDS, StillReading
 from quillborne_service.web import rendering
-from quillborne_service.web.rendering import message_page
+from quillborne_service.web.rendering import html, not_found
 
 pages = Blueprint("pages", __name__)
-
-HTML = "text/html; charset=utf-8"
-
-
-def html(page: bytes, status: int = 200):
-    return current_app.response_class(page, status=status, content_type=HTML)
-
-
-def not_found(text: str, links=()):
-    return html(message_page("Not found", [text], links), 404)
-
 
 def scans():
     return current_app.extensions["scans"]
