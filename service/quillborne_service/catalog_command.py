@@ -20,6 +20,7 @@ or one of a later version, is refused by both in one line and left as it was.
 """
 
 import argparse
+import contextlib
 import os
 import shutil
 import sqlite3
@@ -29,6 +30,7 @@ from quillborne_service.catalog import importing as catalog_import
 from quillborne_service.catalog import progress as catalog_progress
 from quillborne_service.catalog import store as catalog_store
 from quillborne_service.db import migrations
+from quillborne_service.db.database import Database
 
 
 def default_db() -> str:
@@ -37,21 +39,12 @@ def default_db() -> str:
     return os.path.join(data_home, "quillborne", "scans.sqlite")
 
 
-def _open_for_writing(path: str):
-    """The database as the service opens it: in WAL, migrated to the latest version (so that
-    a file the service would refuse is refused here too, left as it was)."""
+def _open(path: str) -> Database:
+    """The database as the service opens it: checked, in WAL, migrated to the latest version (a
+    file the service would refuse is refused here too, left as it was)."""
     migrations.check_file(path)
-    folder = os.path.dirname(os.path.abspath(path))
-    os.makedirs(folder, exist_ok=True)
-    conn = sqlite3.connect(path, timeout=30, isolation_level=None)
-    try:
-        catalog_store.tune_for_writing(conn)
-        migrations.migrate(conn)
-    except BaseException:
-        conn.close()
-        raise
-    conn.isolation_level = ""  # the import's batches are transactions of Python's
-    return conn
+    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
+    return Database(path)
 
 
 def _cannot_open(db: str, error: Exception) -> int:
@@ -61,7 +54,7 @@ def _cannot_open(db: str, error: Exception) -> int:
 
 def run_import(db: str, sources: list, quiet: bool = False) -> int:
     try:
-        conn = _open_for_writing(db)
+        database = _open(db)
     except (OSError, sqlite3.Error, migrations.Unusable) as error:
         return _cannot_open(db, error)
     progress = None if quiet or not sys.stderr.isatty() else catalog_progress.Progress(
@@ -73,8 +66,9 @@ def run_import(db: str, sources: list, quiet: bool = False) -> int:
             progress.clear()
         _say("skipped %s" % problem)
 
-    summary = catalog_import.import_folders(conn, sources, report=report, progress=progress)
-    conn.close()
+    with contextlib.closing(database), database.write() as conn:
+        catalog_store.tune_for_writing(conn)
+        summary = catalog_import.import_folders(conn, sources, report=report, progress=progress)
     if progress:
         progress.clear()
     _say("Driver catalog %s: %s" % (db, summary.text()))
@@ -107,13 +101,8 @@ def run_status(db: str) -> int:
     text = None
     if os.path.exists(db) or os.path.islink(db):
         try:
-            migrations.check_file(db)
-            conn = sqlite3.connect(db, timeout=30, isolation_level=None)
-            try:
-                migrations.migrate(conn)
-                text = status_text(conn)
-            finally:
-                conn.close()
+            with contextlib.closing(Database(db)) as database:
+                text = status_text(database.reader())
         except (sqlite3.Error, migrations.Unusable) as error:
             return _cannot_open(db, error)
     print("Driver catalog: %s" % (text or "none in %s" % db))

@@ -72,8 +72,8 @@ class StandIn(listener.Service):
 
 def serve(port: int, db: str, port_file: str = None, config: dict = None) -> StandIn:
     """The service listening on 127.0.0.1:port; run it with serve_forever(). A file that
-    cannot be its database raises migrations.Unusable, and is left as it was."""
-    migrations.check_file(db)
+    cannot be its database raises migrations.Unusable, and is left as it was (the service's
+    Database checks it before it writes anything)."""
     service = StandIn(port, dict(config or {}, DATABASE=db))
     if port_file:
         write_port_file(port_file, service.server_address[1])

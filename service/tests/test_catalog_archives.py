@@ -20,6 +20,7 @@ from quillborne_service.catalog import progress as catalog_progress
 from quillborne_service.catalog import store as catalog_store
 from quillborne_service.catalog.archive import Limits
 from quillborne_service.drivers.catalog_model import source_text
+from catalog_scan import make_catalog_tables
 from inf_samples import package_inf
 
 # net/qbnet.inf, net/QBWIFI.INF and net/qbnet.sys; see catalog_archives/README.md
@@ -57,6 +58,7 @@ class Scratch(unittest.TestCase):
         self.addCleanup(shutil.rmtree, self.folder)
         self.conn = sqlite3.connect(os.path.join(self.folder, "scans.sqlite"))
         self.addCleanup(self.conn.close)
+        make_catalog_tables(self.conn)
 
     def write(self, name: str, data: bytes) -> str:
         path = os.path.join(self.folder, name)

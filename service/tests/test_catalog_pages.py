@@ -4,6 +4,7 @@ on a chosen system; Microsoft's driver samples as the catalog (driver_samples/, 
 text written to attack the pages, and what every page of the service must do (read only, its
 host and its headers). Pages are read as a tree, as a browser shows them."""
 
+import contextlib
 import hashlib
 import os
 import sqlite3
@@ -12,6 +13,7 @@ import urllib.parse
 
 from quillborne_service.catalog import importing as catalog_import
 from quillborne_service.catalog import store as catalog_store
+from quillborne_service.db.database import Database
 from quillborne_service.inf.reader import read_inf
 from quillborne_service.web.app import SECURITY_HEADERS
 
@@ -55,11 +57,8 @@ def ids_path(id_text: str, system: str = None) -> str:
 
 
 def import_folder(db: str, folder: str):
-    conn = sqlite3.connect(db, timeout=30)
-    try:
+    with contextlib.closing(Database(db)) as database, database.write() as conn:
         return catalog_import.import_folders(conn, [folder])
-    finally:
-        conn.close()
 
 
 class PagesCase(AppCase):

@@ -20,7 +20,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 from quillborne_service.catalog import importing as catalog_import
 from quillborne_service.catalog import store as catalog_store
-from catalog_scan import SAMPLES
+from catalog_scan import SAMPLES, make_catalog_tables
 from quillborne_service.drivers.analysis import analyse_scan
 from quillborne_service.decoding.layouts import MAIN_DEVICE_FIELDS, PORTABLE_DEVICE_FIELDS
 
@@ -158,6 +158,7 @@ class Pinned(unittest.TestCase):
                 cls.store_devices = store_shaped_catalog(folder, random.Random(7))
             db = os.path.join(cls.scratch.name, name + ".sqlite")
             conn = sqlite3.connect(db)
+            make_catalog_tables(conn)
             summary = catalog_import.import_folders(conn, [folder])
             assert not summary.problems, summary.problems
             cls.views[name] = catalog_store.SqliteCatalog(conn)

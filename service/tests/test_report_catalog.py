@@ -9,7 +9,7 @@ import tempfile
 import unittest
 
 from quillborne_service.db import migrations as schema
-from quillborne_service.scans.store import ScanStore
+from quillborne_service.db.database import Database
 
 import catalog_scan
 import page_tree
@@ -175,7 +175,7 @@ class CatalogFirst(unittest.TestCase):
         with tempfile.TemporaryDirectory() as folder:
             path = os.path.join(folder, "scans.sqlite")
             import_samples(path)
-            ScanStore(path).close()
+            Database(path).close()
             conn = sqlite3.connect(path)
             version = schema.version_of(conn)
             conn.close()

@@ -13,6 +13,7 @@ import urllib.parse
 import urllib.request
 
 from quillborne_service import server
+from quillborne_service.db.database import Database
 from quillborne_service.decoding import scan as scan_decoding
 from quillborne_service.scans.store import ScanStore
 from quillborne_service.web import rendering as report_pages
@@ -237,7 +238,7 @@ class Changes(ServiceCase):
 class ScanList(ServiceCase):
     def fill(self, count: int):
         """Scans as the service stores them, summaries included, written in one go."""
-        ScanStore(self.db)
+        Database(self.db)
         fields = json.dumps(list(main_scan(FIRST[:1], HWID).items()))
         with sqlite3.connect(self.db) as db:
             db.executemany(
@@ -305,7 +306,7 @@ class ScanList(ServiceCase):
                            " VALUES ('OLD', '2026-01-01T00:00:00.000+00:00', '', x'', ?)",
                            (json.dumps(list(fields.items())),))
         self.start()
-        store = ScanStore(self.db)
+        store = ScanStore(Database(self.db))
         # The list waits for none: a scan without a summary yet says it is being decoded.
         summarised = ["Portable edition", "4.2.5.001", HWID, "8"]
         for row in self.listed("/scans")[1]:

@@ -33,15 +33,24 @@ AS_NOBODY = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
 
 
 def run(program: str, *arguments, user=()) -> subprocess.CompletedProcess:
-    return subprocess.run(list(user) + [sys.executable, os.path.join(SERVICE, program)]
-                          + list(arguments), capture_output=True, text=True, timeout=60)
+    """A front door of service/ (server.py, catalog.py), or with "-m" a module of the package
+    run from service/."""
+    command = ["-m"] if program == "-m" else [os.path.join(SERVICE, program)]
+    return subprocess.run(list(user) + [sys.executable] + command + list(arguments),
+                          capture_output=True, text=True, timeout=60, cwd=SERVICE)
 
 
 def commands(path: str) -> list:
     """(name, arguments) of each command that opens the database at `path`."""
     return [("server.py", ["server.py", "--port", "0", "--db", path]),
             ("catalog.py import", ["catalog.py", "import", "--quiet", "--db", path, SAMPLES]),
-            ("catalog.py status", ["catalog.py", "status", "--db", path])]
+            ("catalog.py status", ["catalog.py", "status", "--db", path]),
+            ("-m quillborne_service", ["-m", "quillborne_service", "--port", "0", "--db", path]),
+            ("-m quillborne_service.catalog_command import",
+             ["-m", "quillborne_service.catalog_command", "import", "--quiet", "--db", path,
+              SAMPLES]),
+            ("-m quillborne_service.catalog_command status",
+             ["-m", "quillborne_service.catalog_command", "status", "--db", path])]
 
 
 def not_a_database(path: str):

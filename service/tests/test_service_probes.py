@@ -19,6 +19,7 @@ import urllib.request
 from unittest import mock
 
 from quillborne_service import server
+from quillborne_service.db.database import Database
 from quillborne_service.decoding import process as decode_worker
 from quillborne_service.decoding import pc1
 from quillborne_service.decoding import scan as scan_decoding
@@ -459,11 +460,12 @@ class Backlog(AppCase):
         folder = tempfile.TemporaryDirectory()
         self.addCleanup(folder.cleanup)
         path = os.path.join(folder.name, "scans.sqlite")
-        store = ScanStore(path)
+        database = Database(path)
+        store = ScanStore(database)
         for n in range(self.left):
             fields = (main_scan if n % 2 else portable_scan)(FIRST, HWID)
             store.add("LEFT%d" % n, FORM, form_body(fields), list(fields.items()))
-        store.close()
+        database.close()
         self.config = dict(self.config, DATABASE=path)
         self.order = []
         real = ScanStore.set_decoded

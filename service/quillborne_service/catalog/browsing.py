@@ -1,9 +1,9 @@
 """The driver catalog as its own pages read it: a page of packages (all, or those a filter
 finds), one package with its models sections and lines, and what the catalog holds for one ID.
 
-Reads only, in SQL through a catalog view (catalog_store.SqliteCatalog: the thread's own, see
-catalog_store.thread_view); the caller holds the view's snapshot, so that one page's reads see
-one state of the catalog.
+Reads only, in SQL through a catalog view (catalog_store.SqliteCatalog over the thread's catalog
+reader, see catalog.now); the caller holds the view's snapshot, so that one page's reads see one
+state of the catalog.
 """
 
 import dataclasses

@@ -235,9 +235,9 @@ def import_folders(conn, sources: list, report=None, progress=None,
     archive below it), an INF file, or a .zip or .cab archive. report(problem) is called for
     each file skipped, as it happens (for an archive's, once it has been read whole);
     progress.update(files read, packages read, source bytes read) as files are read, when a
-    progress is given (catalog_progress.Progress; the whole is source_bytes(sources))."""
+    progress is given (catalog_progress.Progress; the whole is source_bytes(sources)). conn is
+    the write connection of a Database, whose migrations made the catalog's tables."""
     started = time.monotonic()
-    catalog_store.create_catalog_tables(conn)
     run = _Import(conn, report, progress, limits)
     listing_problems = []
     for path in source_files(sources, listing_problems):

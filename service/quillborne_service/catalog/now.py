@@ -1,6 +1,6 @@
 """The driver catalog as the pages and the JSON read it: whether there is one, what changes with
 it (for the page cache), and a scan's analysis against it as it is now. Reads only, through the
-thread's own catalog view (catalog_store.thread_view), in one read transaction a request; an
+thread's own catalog reader of the Database, in one read transaction a request; an
 analysis reads the catalog's index in memory (catalog_index) of the stamp that transaction
 sees.
 """
@@ -37,8 +37,9 @@ class CatalogNow:
 
 
 @contextlib.contextmanager
-def catalog_now(database: str):
-    """A CatalogNow whose reads, analyses included, all see one state of the catalog."""
-    view = catalog_store.thread_view(database)
+def catalog_now(database):
+    """A CatalogNow whose reads, analyses included, all see one state of the catalog of the
+    Database."""
+    view = catalog_store.SqliteCatalog(database.catalog_reader())
     with view.snapshot():
         yield CatalogNow(view)

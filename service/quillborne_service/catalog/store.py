@@ -1,20 +1,18 @@
 """The driver catalog in the service's SQLite database: the tables, writing read packages in
 batches, and the indexed look-ups the matching makes.
 
-create_catalog_tables() makes every table and index and may run any number of times, so it can
-be one step of the database's migrations (it also brings a catalog filled by an earlier layout
-up to date). A package is known by the SHA-256 of its INF: storing one whose digest is already
-there replaces it (the same file imported again is not doubled).
+The tables are made by the database's migrations (db/migrations.py, versions 3 and 4). A
+package is known by the SHA-256 of its INF: storing one whose digest is already there replaces
+it (the same file imported again is not doubled).
 
-Matching reads through SqliteCatalog; a service keeps one per thread (thread_view).
+Matching reads through SqliteCatalog, over the thread's catalog reader of the Database
+(Database.catalog_reader: a connection kept a thread).
 """
 
 import contextlib
 import datetime
 import functools
 import json
-import sqlite3
-import threading
 import types
 from json.encoder import encode_basestring_ascii
 from operator import itemgetter
@@ -24,126 +22,7 @@ from quillborne_service.drivers.catalog_model import CatalogPackage, CatalogSect
 from quillborne_service.inf.decorations import parse_decoration
 from quillborne_service.inf.versions import parse_version
 
-_TABLES = """
-CREATE TABLE IF NOT EXISTS catalog_packages (
-    id INTEGER PRIMARY KEY,
-    digest TEXT NOT NULL UNIQUE,
-    md5 TEXT NOT NULL,
-    inf_name TEXT NOT NULL,
-    path TEXT NOT NULL,
-    class TEXT NOT NULL,
-    class_guid TEXT NOT NULL,
-    provider TEXT NOT NULL,
-    driver_date TEXT,
-    driver_version TEXT NOT NULL,
-    catalog_file TEXT NOT NULL,
-    feature_scores TEXT NOT NULL,
-    imported TEXT NOT NULL,
-    extension_id TEXT NOT NULL DEFAULT '',
-    components TEXT NOT NULL DEFAULT '[]',
-    members TEXT NOT NULL DEFAULT '[]'
-);
-CREATE INDEX IF NOT EXISTS catalog_packages_by_md5 ON catalog_packages (md5);
-CREATE TABLE IF NOT EXISTS catalog_sections (
-    id INTEGER PRIMARY KEY,
-    package_id INTEGER NOT NULL,
-    entry INTEGER NOT NULL,
-    name TEXT NOT NULL,
-    decoration TEXT
-);
-CREATE INDEX IF NOT EXISTS catalog_sections_by_package ON catalog_sections (package_id);
-CREATE TABLE IF NOT EXISTS catalog_lines (
-    id INTEGER PRIMARY KEY,
-    package_id INTEGER NOT NULL,
-    section_id INTEGER NOT NULL,
-    description TEXT NOT NULL,
-    install_section TEXT NOT NULL,
-    hardware_id TEXT NOT NULL,
-    compatible_ids TEXT NOT NULL
-);
-CREATE INDEX IF NOT EXISTS catalog_lines_by_package ON catalog_lines (package_id);
-CREATE TABLE IF NOT EXISTS catalog_ids (
-    id_upper TEXT NOT NULL,
-    line_id INTEGER NOT NULL,
-    kind INTEGER NOT NULL,
-    position INTEGER NOT NULL,
-    package_id INTEGER NOT NULL,
-    section_id INTEGER NOT NULL,
-    description TEXT NOT NULL,
-    install_section TEXT NOT NULL,
-    PRIMARY KEY (id_upper, line_id, kind)
-) WITHOUT ROWID;
-CREATE INDEX IF NOT EXISTS catalog_ids_by_line ON catalog_ids (line_id);
-CREATE TABLE IF NOT EXISTS catalog_state (
-    key TEXT PRIMARY KEY,
-    value TEXT NOT NULL
-);
-"""
 _CHUNK = 500  # values bound in one IN (...), well below SQLite's limit
-
-
-# Columns the ID index gained so that matching reads it alone, and their defaults while a
-# catalog filled before is brought up to date.
-_LINE_COLUMNS = (("package_id", "INTEGER NOT NULL DEFAULT 0"),
-                 ("section_id", "INTEGER NOT NULL DEFAULT 0"),
-                 ("description", "TEXT NOT NULL DEFAULT ''"),
-                 ("install_section", "TEXT NOT NULL DEFAULT ''"))
-
-
-def create_catalog_tables(conn):
-    # One statement at a time: executescript would commit the transaction of a migration that
-    # calls this.
-    for statement in filter(str.strip, _TABLES.split(";")):
-        conn.execute(statement)
-    _add_line_columns(conn)
-    add_package_columns(conn)
-
-
-# Columns catalog_packages gained, added to a catalog filled before them: an extension
-# package's ExtensionId ("" for a base package), the software components its
-# install sections add (a JSON list of "SWC\\..." IDs), and where in an archive the INF was
-# found (a JSON list of member paths, outermost archive first; [] for a file in a folder).
-_PACKAGE_COLUMNS = (("extension_id", "TEXT NOT NULL DEFAULT ''"),
-                    ("components", "TEXT NOT NULL DEFAULT '[]'"),
-                    ("members", "TEXT NOT NULL DEFAULT '[]'"))
-
-
-def add_package_columns(conn):
-    """Brings catalog_packages of an earlier layout up to date; a catalog filled before keeps
-    its packages, read as base packages from folders until they are imported again (their
-    class still tells an extension package)."""
-    have = {row[1] for row in conn.execute("PRAGMA table_info(catalog_packages)")}
-    for name, kind in _PACKAGE_COLUMNS:
-        if name not in have:
-            conn.execute("ALTER TABLE catalog_packages ADD COLUMN %s %s" % (name, kind))
-
-
-def _add_line_columns(conn):
-    """A catalog filled before the ID index carried its lines' values gets them from
-    catalog_lines, in one transaction, so that no half-filled index is ever read."""
-    have = {row[1] for row in conn.execute("PRAGMA table_info(catalog_ids)")}
-    missing = [(name, kind) for name, kind in _LINE_COLUMNS if name not in have]
-    if not missing:
-        return
-    if conn.in_transaction:  # a migration's: it commits or rolls back all of it
-        _fill_line_columns(conn, missing)
-        return
-    conn.execute("BEGIN IMMEDIATE")
-    try:
-        _fill_line_columns(conn, missing)
-        conn.execute("COMMIT")
-    except BaseException:
-        conn.execute("ROLLBACK")
-        raise
-
-
-def _fill_line_columns(conn, missing: list):
-    for name, kind in missing:
-        conn.execute("ALTER TABLE catalog_ids ADD COLUMN %s %s" % (name, kind))
-    conn.execute("UPDATE catalog_ids SET package_id = l.package_id,"
-                 " section_id = l.section_id, description = l.description,"
-                 " install_section = l.install_section"
-                 " FROM catalog_lines l WHERE l.id = catalog_ids.line_id")
 
 
 def tune_for_writing(conn):
@@ -151,32 +30,6 @@ def tune_for_writing(conn):
     wal_mode.use_wal(conn)
     conn.execute("PRAGMA synchronous=NORMAL")
     conn.execute("PRAGMA cache_size=-32768")
-
-
-def tune_for_reading(conn):
-    """A page cache and memory map that hold the catalog's index, so that matching a scan
-    reads no page twice and makes no system call for one (64 MiB, 256 MiB). They pay off on a
-    connection that is kept: on a new one, mapping the file and faulting its pages in again
-    costs about as much as the match itself (see thread_view)."""
-    conn.execute("PRAGMA cache_size=-65536")
-    conn.execute("PRAGMA mmap_size=268435456")
-
-
-_threads = threading.local()
-
-
-def thread_view(path: str):
-    """A SqliteCatalog over this thread's own connection to the database at path, opened and
-    tuned for reading the first time the thread asks: a page that shows a match calls this on
-    each request rather than connecting afresh."""
-    views = getattr(_threads, "views", None)
-    if views is None:
-        views = _threads.views = {}
-    if path not in views:
-        conn = sqlite3.connect(path, timeout=10)
-        tune_for_reading(conn)
-        views[path] = SqliteCatalog(conn)
-    return views[path]
 
 
 def _chunks(values: list):

@@ -11,8 +11,8 @@ flatten() is the one place that turns a read INF into those rows; the SQLite sto
 import contextlib
 import dataclasses
 
-from quillborne_service.inf.decorations import parse_decoration
 from quillborne_service.inf.classes import is_extension_class
+from quillborne_service.inf.decorations import parse_decoration
 
 HARDWARE = "hardware"
 COMPATIBLE = "compatible"

@@ -12,8 +12,8 @@ import dataclasses
 import re
 
 from quillborne_service.inf import versions as driver_versions
-from quillborne_service.inf.classes import is_extension_class
 from quillborne_service.inf import decorations as inf_decorations
+from quillborne_service.inf.classes import is_extension_class
 from quillborne_service.inf.strings import strings_table, substitute
 from quillborne_service.inf.text import InfSyntaxError, decode, parse_sections
 

@@ -2,19 +2,16 @@
 the decoder has read the scan, its decoded form and its summary (edition, version, hardware
 identifier, device count), so that pages and lists read no payload.
 
-Writes go through one connection, one at a time; each thread reads through a read-only
-connection of its own, so no read can write. The file is in WAL mode: reads never wait for the
-writer. The tables are made and migrated by migrations.py.
+It reads and writes through the Database it is given (db/database.py): writes through its one
+write connection, one at a time; reads through the thread's own read-only connection, so no
+read can write. The file is in WAL mode: reads never wait for the writer. The tables are made
+and migrated by db/migrations.py.
 """
 
 import datetime
 import json
-import pathlib
-import sqlite3
-import threading
 
 from quillborne_service.db import migrations
-from quillborne_service.db import wal_mode
 
 SUMMARY_KEYS = [name for name, _ in migrations.SUMMARY_COLUMNS]
 _LISTED = ["id", "scanid", "received"] + SUMMARY_KEYS
@@ -29,25 +26,14 @@ def _row(keys: list, row) -> dict:
 
 
 class ScanStore:
-    def __init__(self, path: str):
-        self.path = path
-        self._write_lock = threading.Lock()
-        self._writer = sqlite3.connect(path, timeout=30, isolation_level=None,
-                                       check_same_thread=False)
-        wal_mode.use_wal(self._writer)
-        migrations.migrate(self._writer)
-        self._readers = threading.local()
-        self._reader_uri = pathlib.Path(path).absolute().as_uri() + "?mode=ro"
-
-    def close(self):
-        with self._write_lock:
-            self._writer.close()
+    def __init__(self, database):
+        self.database = database
 
     # --- writing ---------------------------------------------------------------------------
 
     def _write(self, sql: str, values) -> int:
-        with self._write_lock:
-            return self._writer.execute(sql, values).lastrowid
+        with self.database.write() as writer:
+            return writer.execute(sql, values).lastrowid
 
     def add(self, scanid: str, content_type: str, body: bytes, fields: list) -> int:
         """Stores one scan; fields is the list of (name, value) pairs in posted order."""
@@ -66,20 +52,13 @@ class ScanStore:
 
     # --- reading ---------------------------------------------------------------------------
 
-    def _reader(self) -> sqlite3.Connection:
-        reader = getattr(self._readers, "connection", None)
-        if reader is None:
-            reader = sqlite3.connect(self._reader_uri, uri=True, timeout=30)
-            self._readers.connection = reader
-        return reader
-
     def _one(self, sql: str, values=()):
         # Read to the end, so the statement ends and the next read sees the latest writes.
         rows = self._all(sql, values)
         return rows[0] if rows else None
 
     def _all(self, sql: str, values=()) -> list:
-        return self._reader().execute(sql, values).fetchall()
+        return self.database.reader().execute(sql, values).fetchall()
 
     def list(self) -> list:
         rows = self._all("SELECT id, scanid, received FROM scans ORDER BY id")

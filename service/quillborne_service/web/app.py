@@ -9,6 +9,7 @@ import traceback
 from flask import Flask, current_app, request
 from werkzeug.exceptions import BadRequest, HTTPException
 
+from quillborne_service.db.database import Database
 from quillborne_service.scans.reading import Scans
 from quillborne_service.scans.store import ScanStore
 from quillborne_service.scans.writer import ScanWriter
@@ -61,7 +62,9 @@ def create_app(config: dict) -> Flask:
     app.after_request(add_security_headers)
     app.register_error_handler(HTTPException, http_error)
     app.register_error_handler(Exception, internal_error)
-    store = ScanStore(app.config["DATABASE"])
+    # The one Database of the file: the scans and the catalog read and write through it.
+    database = app.extensions["database"] = Database(app.config["DATABASE"])
+    store = ScanStore(database)
     writer = ScanWriter(store)
     writer.start()
     app.extensions["scans"] = Scans(store, writer, app.config["DECODE_WAIT_SECONDS"],
@@ -71,9 +74,8 @@ def create_app(config: dict) -> Flask:
 
 def close_app(app: Flask):
     """Stops the writer once it has finished the scan it is reading, and closes the database."""
-    scans = app.extensions["scans"]
-    scans.writer.stop()
-    scans.store.close()
+    app.extensions["scans"].writer.stop()
+    app.extensions["database"].close()
 
 
 def trusted_hosts(config) -> set:

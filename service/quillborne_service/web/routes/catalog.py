@@ -22,8 +22,9 @@ PAGE_SIZE = 50
 _DIGEST = re.compile("[0-9a-f]{64}")
 
 
-def database() -> str:
-    return current_app.extensions["scans"].store.path
+def database():
+    """The application's Database, whose catalog the pages read."""
+    return current_app.extensions["database"]
 
 
 @catalog.get("/catalog")

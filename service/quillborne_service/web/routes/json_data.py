@@ -35,7 +35,7 @@ def scan(key):
     scans = current_app.extensions["scans"]
     stored, decoded = scans.stored(key)
     result = scan_json(stored, decoded, current_app.config["SHOW_PASSWORDS"])
-    with catalog_now(scans.store.path) as catalog:
+    with catalog_now(current_app.extensions["database"]) as catalog:
         if not catalog.empty:  # without a catalog the JSON is as it always was
             result["analysis"] = catalog.analysis(decoded)
     return as_json(result)

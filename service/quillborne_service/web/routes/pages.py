@@ -45,7 +45,7 @@ def scan_list():
 def report(key):
     scan = scans().scan(key)
     previous = scans().previous(scan["id"], scan["hwid"])
-    with catalog_now(scans().store.path) as catalog:
+    with catalog_now(current_app.extensions["database"]) as catalog:
         # The catalog's stamp in the key: a page kept from before an import is not sent.
         return html(scans().pages.page(
             ("report", scan["id"], previous and previous["id"], catalog.stamp),
