@@ -58,8 +58,10 @@ qb_service_port_of() {
 qb_service_launch() {
   local port=$1 db=$2 port_file=$3 log=$4 i
   rm -f "$port_file"
-  qb_service_module quillborne_service.server --port "$port" --db "$db" \
-    --port-file "$port_file" "${@:5}" >"$log" 2>&1 &
+  # One simple command, not qb_service_module: $! must be the service's own process (a
+  # function run in the background is a subshell of its own, which ending leaves the service).
+  PYTHONPATH="$QB_SERVICE_DIR${PYTHONPATH:+:$PYTHONPATH}" "$QB_PYTHON" -m quillborne_service.server \
+    --port "$port" --db "$db" --port-file "$port_file" "${@:5}" >"$log" 2>&1 &
   QB_SERVICE_PID=$!
   for i in $(seq 100); do
     [ -s "$port_file" ] && return 0
