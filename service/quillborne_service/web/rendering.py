@@ -12,7 +12,7 @@ from quillborne_service.decoding import layouts as scan_layouts
 from quillborne_service.digit_text import number_or_none
 from quillborne_service.scans import changes as scan_changes
 from quillborne_service.scans import report as scan_report
-from quillborne_service.web import analysis_view as catalog_report
+from quillborne_service.web import analysis_view
 
 TEMPLATES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "templates")
 EDITION_LABELS = {"main": "Main edition", "portable": "Portable edition"}
@@ -107,7 +107,7 @@ def scan_page(scan: dict, decoded: dict, previous=None, analysis=None,
         groups=scan_report.class_groups(devices), processes=[process_row(p) for p in processes],
         setup_log=decoded.get("setup_log_lines"), previous=previous,
         previous_received=scan_report.received_text(previous["received"]) if previous else "",
-        analysis=analysis, no_catalog=no_catalog, found=catalog_report.by_device(analysis),
+        analysis=analysis, no_catalog=no_catalog, found=analysis_view.by_device(analysis),
         catalog_filled=scan_report.received_text(analysis["catalog"]["last_filled"] or "")
         if analysis else "")
 
