@@ -95,8 +95,10 @@ scan_count() { qb_service_scan_count "$service_url"; }
 # the run goes on without a catalog.
 fill_sample_catalog() {
   local db=$1 log=$2
-  "$QB_PYTHON" service/catalog.py status --db "$db" >/dev/null 2>&1 && return 0
-  if ! "$QB_PYTHON" service/catalog.py import --db "$db" service/catalog_samples >"$log" 2>&1; then
+  qb_service_module quillborne_service.catalog_command status --db "$db" >/dev/null 2>&1 &&
+    return 0
+  if ! qb_service_module quillborne_service.catalog_command import --db "$db" \
+      service/catalog_samples >"$log" 2>&1; then
     echo "The sample driver catalog could not be imported (see $log); reports show no catalog." >&2
   fi
 }

@@ -19,8 +19,9 @@ import zipfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [os.path.join(HERE, "..", "service"), HERE]
 
-import catalog_import  # noqa: E402
-import catalog_store  # noqa: E402
+from quillborne_service.catalog import importing as catalog_import  # noqa: E402
+from quillborne_service.catalog import store as catalog_store  # noqa: E402
+from quillborne_service.db import migrations  # noqa: E402
 from catalog_bench import load_note, make_catalog  # noqa: E402
 
 TARGET_PER_S = 1000.0
@@ -38,6 +39,7 @@ def time_import(scratch: str, source: str, number: int) -> float:
     """INF files a second of one import into a fresh database."""
     conn = sqlite3.connect(os.path.join(scratch, "run%d.sqlite" % number))
     catalog_store.tune_for_writing(conn)
+    migrations.migrate(conn)  # the tables, as a Database makes them
     summary = catalog_import.import_folders(conn, [source])
     conn.close()
     if summary.problems or not summary.added:

@@ -32,10 +32,12 @@ import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "service"))
 
-import catalog_import  # noqa: E402
-import catalog_reading  # noqa: E402
-import catalog_store  # noqa: E402
-from scan_layouts import MAIN_DEVICE_FIELDS  # noqa: E402
+from quillborne_service.catalog import importing as catalog_import  # noqa: E402
+from quillborne_service.catalog import now as catalog_reading  # noqa: E402
+from quillborne_service.catalog import store as catalog_store  # noqa: E402
+from quillborne_service.db import migrations  # noqa: E402
+from quillborne_service.db.database import Database  # noqa: E402
+from quillborne_service.decoding.layouts import MAIN_DEVICE_FIELDS  # noqa: E402
 
 IMPORT_TARGET_S = 60.0
 IMPORT_TARGET_FILES_PER_S = 1000.0
@@ -174,8 +176,10 @@ def time_matching(db: str, scan: dict, runs: int) -> tuple:
     Matching goes as the report and JSON routes go (catalog_reading.catalog_now): the first
     run builds the catalog's index in memory and the system's ranking, which the service does
     once a catalog version and system; the runs timed after it use them."""
+    database = Database(db)
+
     def analysis():
-        with catalog_reading.catalog_now(db) as catalog:
+        with catalog_reading.catalog_now(database) as catalog:
             return catalog.analysis(scan)
 
     started = time.perf_counter()
@@ -188,6 +192,7 @@ def time_matching(db: str, scan: dict, runs: int) -> tuple:
         result = analysis()
         cpu.append((time.process_time() - started_cpu) * 1000)
         wall.append((time.perf_counter() - started) * 1000)
+    database.close()
     return wall, cpu, result, first
 
 
@@ -203,6 +208,7 @@ def time_import(db: str, source: str) -> tuple:
     """(ImportSummary, CPU seconds) of importing source into a fresh database at db."""
     conn = sqlite3.connect(db)
     catalog_store.tune_for_writing(conn)
+    migrations.migrate(conn)  # the tables, as a Database makes them
     started_cpu = time.process_time()
     summary = catalog_import.import_folders(conn, [source])
     import_cpu = time.process_time() - started_cpu

@@ -32,11 +32,13 @@ def child(service: str, source: str, db: str, profile: int) -> int:
     import sqlite3
     import time
 
-    import catalog_import
-    import catalog_store
+    from quillborne_service.catalog import importing as catalog_import
+    from quillborne_service.catalog import store as catalog_store
+    from quillborne_service.db import migrations
 
     conn = sqlite3.connect(db)
     catalog_store.tune_for_writing(conn)
+    migrations.migrate(conn)  # the tables, as a Database makes them
     profiler = None
     if profile:
         import cProfile

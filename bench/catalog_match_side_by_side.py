@@ -52,18 +52,21 @@ def rss_mib() -> dict:
 def worker(root: str, database: str, scan_file: str, cold: bool):
     """One side: answers "run" with the milliseconds of one match, on its own code."""
     sys.path[:0] = [os.path.join(root, "service")]
-    import catalog_reading
+    from quillborne_service.catalog import now as catalog_reading
+    from quillborne_service.db.database import Database
     if cold:
         try:
-            import catalog_index
+            from quillborne_service.catalog import index as catalog_index
             catalog_index.HELD_LINES = 0  # each scan makes its system's Ranker afresh
         except ImportError:
             pass
     with open(scan_file, encoding="utf-8") as handle:
         scan = json.load(handle)
 
+    opened = Database(database)
+
     def match():
-        with catalog_reading.catalog_now(database) as catalog:
+        with catalog_reading.catalog_now(opened) as catalog:
             return catalog.analysis(scan)
 
     before = rss_mib()
@@ -100,13 +103,15 @@ def make_scan(base_root: str, folder: str) -> str:
 
 def make_database(base_root: str, folder: str) -> str:
     catalog_bench = bench_of(base_root)  # it imports the other checkout's service modules
-    import catalog_import
-    import catalog_store
+    from quillborne_service.catalog import importing as catalog_import
+    from quillborne_service.catalog import store as catalog_store
+    from quillborne_service.db import migrations
     drivers = os.path.join(folder, "drivers")
     catalog_bench.make_catalog(drivers, 10000, 200000)
     database = os.path.join(folder, "catalog.sqlite")
     conn = sqlite3.connect(database)
     catalog_store.tune_for_writing(conn)
+    migrations.migrate(conn)  # the tables, as a Database makes them
     catalog_import.import_folders(conn, [drivers])
     conn.close()
     return database

@@ -13,10 +13,10 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [os.path.join(HERE, "..", "service"), os.path.join(HERE, "..", "service", "tests")]
 
-import scan_decoding  # noqa: E402
+from quillborne_service.decoding import scan as scan_decoding  # noqa: E402
 from decode_shapes import (SHAPES, portable_body, real_page, stored_fields_text,  # noqa: E402
                            traced_peak)
-from decode_worker import DecodeWorker  # noqa: E402
+from quillborne_service.decoding.process import DecodeWorker  # noqa: E402
 
 
 # The tests decipher a smaller enciphered page: deciphering is slow under tracemalloc.

@@ -13,8 +13,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SERVICE = os.path.join(HERE, "..", "service")
 sys.path[:0] = [SERVICE, os.path.join(SERVICE, "tests")]
 
-import page_form  # noqa: E402
-import pc1  # noqa: E402
+from quillborne_service import page_form  # noqa: E402
+from quillborne_service.decoding import pc1  # noqa: E402
 from report_samples import Sample, main_report, portable_report  # noqa: E402
 from scan_samples import (client_base64, main_page, main_values, portable_page,  # noqa: E402
                           portable_values)

@@ -162,11 +162,11 @@ settle() {
 
 # The number of devices a page lists, decoded by the service's own code.
 page_devices() {
-  python3 - "$repo/service" "$1" <<'PY' 2>/dev/null || echo "?"
+  PYTHONPATH="$repo/service" python3 - "$1" <<'PY' 2>/dev/null || echo "?"
 import sys
-sys.path.insert(0, sys.argv[1])
-import page_form, scan_fields
-form = page_form.read_form(open(sys.argv[2], "rb").read())
+from quillborne_service import page_form
+from quillborne_service.decoding import fields as scan_fields
+form = page_form.read_form(open(sys.argv[1], "rb").read())
 print(len(scan_fields.decode_scan(dict(form["fields"])).get("devices", [])))
 PY
 }

@@ -38,6 +38,14 @@ SIZES = [10, 150, 1000]
 EDITIONS = ["main", "portable"]
 
 
+def server_command(folder: str) -> list:
+    """The service of the folder as a module of its package, or (an export of a commit from
+    before the package) its server.py."""
+    if os.path.isdir(os.path.join(folder, "quillborne_service")):
+        return ["-m", "quillborne_service.server"]
+    return [os.path.join(folder, "server.py")]
+
+
 class Service:
     """The service of one folder, started on a free port."""
 
@@ -45,9 +53,10 @@ class Service:
         self.port_file = os.path.join(workdir, "port")
         self.log = open(os.path.join(workdir, "service.log"), "wb")
         self.process = subprocess.Popen(
-            ["/usr/bin/python3", os.path.join(folder, "server.py"), "--port", "0", "--db",
-             os.path.join(workdir, "scans.sqlite"), "--port-file", self.port_file],
-            stdout=self.log, stderr=subprocess.STDOUT)
+            ["/usr/bin/python3"] + server_command(folder) + [
+                "--port", "0", "--db", os.path.join(workdir, "scans.sqlite"),
+                "--port-file", self.port_file],
+            stdout=self.log, stderr=subprocess.STDOUT, env=dict(os.environ, PYTHONPATH=folder))
         for _ in range(200):
             if os.path.exists(self.port_file):
                 break
@@ -268,7 +277,7 @@ def print_table(runs: list, names: list):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--service", default=os.path.join(HERE, "..", "service"),
-                        help="folder of the service's server.py")
+                        help="the service's folder (that holds quillborne_service, or server.py)")
     parser.add_argument("--seconds", type=float, default=30)
     parser.add_argument("--clients", type=int, default=4)
     parser.add_argument("--json", help="also writes the results to this file")

@@ -56,14 +56,17 @@ if(qb_service_python STREQUAL "")
                   " scripts/setup.sh")
 endif()
 if(qb_service_python)
+  # From service/, where the package quillborne_service is found.
   add_test(NAME service.unittest COMMAND "${qb_service_python}" -m unittest discover
-           -s "${CMAKE_SOURCE_DIR}/service/tests")
+           -s "${CMAKE_SOURCE_DIR}/service/tests"
+           WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}/service")
   # The pages in headless Chromium; screenshots in build/native/report-screenshots.
   add_test(NAME service.report_chromium
            COMMAND "${qb_service_python}"
                    "${CMAKE_SOURCE_DIR}/service/tests/report_pages_chromium.py"
                    "${CMAKE_BINARY_DIR}/report-screenshots")
-  set_tests_properties(service.report_chromium PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 240)
+  set_tests_properties(service.report_chromium PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 240
+                       ENVIRONMENT "PYTHONPATH=${CMAKE_SOURCE_DIR}/service")
 endif()
 
 # The documents' link check itself, on a small repository it makes (the check runs in the style

@@ -1,14 +1,17 @@
-# Sourced by run.sh and tests/gui/e2e_lib.sh: the stand-in analysis service (service/server.py)
-# started in the background, and asked over HTTP.
+# Sourced by run.sh and tests/gui/e2e_lib.sh: the stand-in analysis service (the package
+# service/quillborne_service, run as python3 -m quillborne_service.server) started in the
+# background, and asked over HTTP.
 #
 #   QB_PYTHON                      the interpreter for the service and its tests: one that sees
 #                                  Debian's python3-flask, python3-waitress and python3-jinja2
 #                                  (scripts/setup.sh installs them), first /usr/bin/python3; the
 #                                  python3 first on PATH may be another interpreter that does not
 #                                  see Debian's packages. Set it to choose another.
+#   qb_service_module MODULE ARGS  runs a module of the service's package (its commands:
+#                                  quillborne_service.server, .catalog_command, .inspect_page)
 #   qb_service_port_of ADDRESS     the port in "http://127.0.0.1:47811" (80 when none is given)
 #   qb_service_launch PORT DB PORT_FILE LOG [OPTION...]
-#                                  starts the service (OPTIONs go to server.py); sets
+#                                  starts the service (OPTIONs go to its server); sets
 #                                  QB_SERVICE_PID. True once it wrote its port to PORT_FILE, false
 #                                  when it ended first (QB_SERVICE_PID is then empty; LOG says why)
 #   qb_service_port_in_use LOG     the service of LOG ended because its port is taken
@@ -22,7 +25,8 @@
 #                                  waits until the service holds N scans or more and prints the
 #                                  count; false after SECONDS, or as soon as process PID ended
 
-QB_SERVICE_SERVER="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/service/server.py"
+# The folder that holds the service's package, quillborne_service: its commands run as modules.
+QB_SERVICE_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/service"
 
 qb_service_python() {
   local candidate
@@ -37,6 +41,11 @@ qb_service_python() {
 # Without one, /usr/bin/python3 all the same: the service's log then names the missing packages.
 : "${QB_PYTHON:=$(qb_service_python || echo /usr/bin/python3)}"
 
+# qb_service_module MODULE ARGS...: a module of the service's package run by $QB_PYTHON.
+qb_service_module() {
+  PYTHONPATH="$QB_SERVICE_DIR${PYTHONPATH:+:$PYTHONPATH}" "$QB_PYTHON" -m "$@"
+}
+
 qb_service_port_of() {
   local hostport=${1#*://}
   hostport=${hostport%%/*}
@@ -49,8 +58,10 @@ qb_service_port_of() {
 qb_service_launch() {
   local port=$1 db=$2 port_file=$3 log=$4 i
   rm -f "$port_file"
-  "$QB_PYTHON" "$QB_SERVICE_SERVER" --port "$port" --db "$db" --port-file "$port_file" "${@:5}" \
-    >"$log" 2>&1 &
+  # One simple command, not qb_service_module: $! must be the service's own process (a
+  # function run in the background is a subshell of its own, which ending leaves the service).
+  PYTHONPATH="$QB_SERVICE_DIR${PYTHONPATH:+:$PYTHONPATH}" "$QB_PYTHON" -m quillborne_service.server \
+    --port "$port" --db "$db" --port-file "$port_file" "${@:5}" >"$log" 2>&1 &
   QB_SERVICE_PID=$!
   for i in $(seq 100); do
     [ -s "$port_file" ] && return 0
@@ -78,7 +89,7 @@ print(eval(sys.argv[1]))' "$1"
 }
 
 # The questions asked while waiting for scans, each in one interpreter (scripts/service_ask.py).
-QB_SERVICE_ASK="$(dirname "$QB_SERVICE_SERVER")/../scripts/service_ask.py"
+QB_SERVICE_ASK="$QB_SERVICE_DIR/../scripts/service_ask.py"
 
 qb_service_scan_count() { "$QB_PYTHON" "$QB_SERVICE_ASK" count "$1" 2>/dev/null; }
 

@@ -3,15 +3,11 @@ Flask's test client (no socket) at the address a page on this computer uses."""
 
 import json
 import os
-import sys
 import tempfile
 import unittest
 import urllib.parse
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [os.path.join(HERE, ".."), HERE]
-
-import service_app  # noqa: E402
+from quillborne_service.web import app as service_app
 
 PORT = 47811
 BASE = "http://127.0.0.1:%d" % PORT

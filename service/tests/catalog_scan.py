@@ -1,11 +1,15 @@
 """A computer whose devices the sample driver catalog (service/catalog_samples) knows, and that
 catalog imported into a database, for the tests of the report with a catalog."""
 
+import contextlib
 import os
 import sqlite3
 
-import catalog_import
-import catalog_store
+from quillborne_service.catalog import importing as catalog_import
+from quillborne_service.catalog import store as catalog_store
+from quillborne_service.db import migrations
+from quillborne_service.db.database import Database
+
 from report_samples import Sample
 
 SAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "catalog_samples")
@@ -42,14 +46,19 @@ def import_samples(db: str, folder: str = SAMPLES, problems_allowed: bool = Fals
     """The sample catalog (or the INF files of folder) imported into the database at db, as
     catalog.py import does; a file refused fails the test unless problems_allowed (real
     packages hold files Windows refuses)."""
-    conn = sqlite3.connect(db, timeout=30)
-    try:
+    with contextlib.closing(Database(db)) as database, database.write() as conn:
         summary = catalog_import.import_folders(conn, [folder])
-    finally:
-        conn.close()
     if summary.problems and not problems_allowed:
         raise AssertionError("sample catalog: %s" % summary.problems)
     return summary
+
+
+def make_catalog_tables(conn):
+    """The catalog's tables on a connection to a file that holds a catalog alone: the catalog's
+    migrations (versions 3 and 4), which take the tables they find as they are."""
+    migrations.catalog_tables(conn)
+    migrations.catalog_package_columns(conn)
+    conn.commit()  # what the migrations wrote, which began a transaction of Python's
 
 
 def packages_in(db: str) -> int:

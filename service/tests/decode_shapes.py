@@ -7,16 +7,14 @@ Used by the memory tests and by bench/decode_memory.py.
 """
 
 import base64
+import importlib.util
 import json
 import os
-import sys
 import tracemalloc
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [os.path.join(HERE, ".."), HERE, os.path.join(HERE, "..", "..", "bench")]
+from quillborne_service.web import posted_form
 
-import posted_form  # noqa: E402
-from app_case import form_body  # noqa: E402
+from app_case import form_body
 
 MAX_FIELDS = 1000
 LIMIT = 4 * 1024 * 1024  # the largest body the service takes
@@ -37,8 +35,18 @@ def b64(text: str) -> str:
 
 def real_page(edition: str, devices: int = 1000) -> bytes:
     """The first of bench/scan_pages.py's pages of a computer of `devices` devices."""
-    import scan_pages
-    return scan_pages.page_pair(edition, devices, 1)[0][1]
+    return _bench_module("scan_pages").page_pair(edition, devices, 1)[0][1]
+
+
+def _bench_module(name: str):
+    """A module of bench/ (the benchmark's page maker), loaded from its file: bench/ is no
+    package and not on the path of the tests."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "bench",
+                        name + ".py")
+    spec = importlib.util.spec_from_file_location(name, path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
 
 
 def portable_body(**payloads) -> bytes:

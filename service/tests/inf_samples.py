@@ -25,3 +25,4 @@ def package_inf(provider: str = "P", date: str = "01/01/2024", version: str = "1
     sections = "".join("[Models.%s]\n%s\n" % (d.strip(), models) for d in decorations.split(","))
     return inf_text("[Manufacturer]\nMaker=Models,%s\n%s%s" % (decorations, sections, extra),
                     head)
+

@@ -15,12 +15,10 @@ import tempfile
 import threading
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [os.path.join(HERE, ".."), HERE]
+from quillborne_service import server
 
-import chromium_pipe  # noqa: E402
-import report_browser  # noqa: E402
-import server  # noqa: E402
+import chromium_pipe
+import report_browser
 
 LIMIT = 4 * 1024 * 1024
 # Builds a form whose textarea holds more than the limit, and submits it to the service.

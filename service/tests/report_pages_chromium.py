@@ -26,15 +26,14 @@ import threading
 import urllib.parse
 import urllib.request
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [os.path.join(HERE, ".."), HERE]
+from quillborne_service import server
 
-import catalog_scan  # noqa: E402
-import chromium_pipe  # noqa: E402
-import report_browser  # noqa: E402
-import server  # noqa: E402
-from report_samples import (FIRST, SCRIPT_NAME, changed_devices, main_scan,  # noqa: E402
-                            portable_scan)
+import catalog_scan
+import chromium_pipe
+import report_browser
+from report_samples import FIRST, SCRIPT_NAME, changed_devices, main_scan, portable_scan
+
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 HWID = "0A-1B-2C-3D-4E-5F"
 WIDTHS = [1280, 800]

@@ -3,7 +3,8 @@ the changes and the pages: a device line of each layout, and whole posted scans.
 
 import dataclasses
 
-import pc1
+from quillborne_service.decoding import pc1
+
 from scan_samples import (MAIN_PROC, PORTABLE_COMPUTER, PORTABLE_PROC, client_base64,
                           main_values, portable_values, posted)
 

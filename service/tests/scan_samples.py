@@ -5,7 +5,7 @@ import base64
 import html
 import re
 
-import pc1
+from quillborne_service.decoding import pc1
 
 # --- portable edition: payloads as the client builds them ------------------------------------
 

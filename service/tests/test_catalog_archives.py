@@ -7,22 +7,21 @@ import io
 import os
 import shutil
 import sqlite3
-import sys
 import tempfile
 import unittest
 import zipfile
 from unittest import mock
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [os.path.join(HERE, ".."), HERE]
 
-import catalog  # noqa: E402
-import catalog_import  # noqa: E402
-import catalog_progress  # noqa: E402
-import catalog_store  # noqa: E402
-from catalog_archive import Limits  # noqa: E402
-from catalog_model import source_text  # noqa: E402
-from inf_samples import package_inf  # noqa: E402
+from quillborne_service import catalog_command as catalog
+from quillborne_service.catalog import importing as catalog_import
+from quillborne_service.catalog import progress as catalog_progress
+from quillborne_service.catalog import store as catalog_store
+from quillborne_service.catalog.archive import Limits
+from quillborne_service.drivers.catalog_model import source_text
+from catalog_scan import make_catalog_tables
+from inf_samples import package_inf
 
 # net/qbnet.inf, net/QBWIFI.INF and net/qbnet.sys; see catalog_archives/README.md
 CAB = os.path.join(HERE, "catalog_archives", "drivers.cab")
@@ -59,6 +58,7 @@ class Scratch(unittest.TestCase):
         self.addCleanup(shutil.rmtree, self.folder)
         self.conn = sqlite3.connect(os.path.join(self.folder, "scans.sqlite"))
         self.addCleanup(self.conn.close)
+        make_catalog_tables(self.conn)
 
     def write(self, name: str, data: bytes) -> str:
         path = os.path.join(self.folder, name)

@@ -10,7 +10,6 @@ import os
 import random
 import shutil
 import sqlite3
-import sys
 import tempfile
 import threading
 import time
@@ -18,19 +17,19 @@ import unittest
 from unittest import mock
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [os.path.join(HERE, ".."), HERE]
 
-import catalog_import  # noqa: E402
-import catalog_index  # noqa: E402
-import catalog_reading  # noqa: E402
-import catalog_store  # noqa: E402
-from catalog_scan import SAMPLES  # noqa: E402
-from driver_analysis import analyse_scan  # noqa: E402
-from inf_decorations import TargetOs  # noqa: E402
-from inf_samples import package_inf  # noqa: E402
-from test_driver_analysis_pinned import (SYSTEMS, sample_devices, scan_of,  # noqa: E402
+from quillborne_service.catalog import importing as catalog_import
+from quillborne_service.catalog import index as catalog_index
+from quillborne_service.catalog import now as catalog_reading
+from quillborne_service.catalog import store as catalog_store
+from quillborne_service.db.database import Database
+from catalog_scan import SAMPLES, make_catalog_tables
+from quillborne_service.drivers.analysis import analyse_scan
+from quillborne_service.inf.decorations import TargetOs
+from inf_samples import package_inf
+from test_driver_analysis_pinned import (SYSTEMS, sample_devices, scan_of,
                                          store_shaped_catalog)
-from test_driver_samples import DRIVER_SAMPLES  # noqa: E402
+from test_driver_samples import DRIVER_SAMPLES
 
 
 def catalog_ids(conn) -> list:
@@ -73,6 +72,7 @@ class AnswersAsTheStore(unittest.TestCase):
         for name, folder in (("samples", SAMPLES), ("driver_samples", DRIVER_SAMPLES),
                              ("store", store)):
             conn = sqlite3.connect(os.path.join(cls.scratch.name, name + ".sqlite"))
+            make_catalog_tables(conn)
             catalog_import.import_folders(conn, [folder])
             devices = devices_of_the_catalog(catalog_ids(conn), random.Random(name))
             devices += sample_devices() if name == "samples" else []
@@ -180,21 +180,18 @@ class KeptPerStamp(unittest.TestCase):
         self.folder = tempfile.mkdtemp(prefix="qb-catalog-index-")
         self.addCleanup(shutil.rmtree, self.folder)
         self.db = os.path.join(self.folder, "scans.sqlite")
+        # The service's Database of the file (its catalog readers, one a thread), and an
+        # import's connection beside it.
+        self.database = Database(self.db)
+        self.addCleanup(self.database.close)
         self.writer = sqlite3.connect(self.db)
         self.addCleanup(self.writer.close)
         catalog_store.tune_for_writing(self.writer)  # WAL: readers and a writer at once
         catalog_import.import_folders(self.writer, [SAMPLES])
         self.scan = scan_of(sample_devices() + [QB_DEVICE], SYSTEMS["win10_x64"])
-        # thread_view keeps a connection a thread: a test's thread gets its own.
-        self.addCleanup(self.close_thread_views)
-
-    def close_thread_views(self):
-        views = getattr(catalog_store._threads, "views", {})
-        for path in [p for p in views if p == self.db]:
-            views.pop(path).conn.close()
 
     def analyse(self) -> dict:
-        with catalog_reading.catalog_now(self.db) as catalog:
+        with catalog_reading.catalog_now(self.database) as catalog:
             return catalog.analysis(self.scan)
 
     def held(self):
@@ -256,11 +253,10 @@ class KeptPerStamp(unittest.TestCase):
         seen, started, imported = {}, threading.Event(), threading.Event()
 
         def request_begun_before_the_import():
-            with catalog_reading.catalog_now(self.db) as catalog:
+            with catalog_reading.catalog_now(self.database) as catalog:
                 started.set()
                 imported.wait(30)
                 seen["before"] = self.qb_verdict(catalog.analysis(self.scan))
-            catalog_store._threads.views.pop(self.db).conn.close()
 
         thread = reader(target=request_begun_before_the_import)
         thread.start()
@@ -287,6 +283,7 @@ class KeptPerStamp(unittest.TestCase):
     def test_a_database_in_memory_is_indexed_but_not_held(self):
         conn = sqlite3.connect(":memory:")
         self.addCleanup(conn.close)
+        make_catalog_tables(conn)
         catalog_import.import_folders(conn, [SAMPLES])
         view = catalog_store.SqliteCatalog(conn)
         with view.snapshot():

@@ -4,19 +4,21 @@ on a chosen system; Microsoft's driver samples as the catalog (driver_samples/, 
 text written to attack the pages, and what every page of the service must do (read only, its
 host and its headers). Pages are read as a tree, as a browser shows them."""
 
+import contextlib
 import hashlib
 import os
 import sqlite3
 import tempfile
 import urllib.parse
 
-from app_case import PORT, AppCase
+from quillborne_service.catalog import importing as catalog_import
+from quillborne_service.catalog import store as catalog_store
+from quillborne_service.db.database import Database
+from quillborne_service.inf.reader import read_inf
+from quillborne_service.web.app import SECURITY_HEADERS
 
-import catalog_import  # noqa: E402 (after app_case puts the service on the path)
-import catalog_store  # noqa: E402
-import page_tree  # noqa: E402
-from inf_reader import read_inf  # noqa: E402
-from service_app import SECURITY_HEADERS  # noqa: E402
+import page_tree
+from app_case import PORT, AppCase
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DRIVER_SAMPLES = os.path.join(HERE, "driver_samples")
@@ -55,11 +57,8 @@ def ids_path(id_text: str, system: str = None) -> str:
 
 
 def import_folder(db: str, folder: str):
-    conn = sqlite3.connect(db, timeout=30)
-    try:
+    with contextlib.closing(Database(db)) as database, database.write() as conn:
         return catalog_import.import_folders(conn, [folder])
-    finally:
-        conn.close()
 
 
 class PagesCase(AppCase):

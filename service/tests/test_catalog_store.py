@@ -6,23 +6,23 @@ import io
 import os
 import shutil
 import sqlite3
-import sys
 import tempfile
 import threading
 import unittest
 from unittest import mock
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [os.path.join(HERE, ".."), HERE]
 
-import catalog  # noqa: E402
-import catalog_import  # noqa: E402
-import catalog_store  # noqa: E402
-import driver_analysis  # noqa: E402
-from catalog_model import MemoryCatalog  # noqa: E402
-from inf_reader import read_inf  # noqa: E402
-from inf_samples import package_inf  # noqa: E402
-from scan_layouts import MAIN_DEVICE_FIELDS  # noqa: E402
+from quillborne_service import catalog_command as catalog
+from quillborne_service.catalog import importing as catalog_import
+from quillborne_service.catalog import store as catalog_store
+from quillborne_service.db.database import Database
+from quillborne_service.drivers import analysis as driver_analysis
+from quillborne_service.drivers.catalog_model import MemoryCatalog
+from quillborne_service.inf.reader import read_inf
+from catalog_scan import make_catalog_tables
+from inf_samples import package_inf
+from quillborne_service.decoding.layouts import MAIN_DEVICE_FIELDS
 
 SAMPLES = os.path.join(HERE, "..", "catalog_samples")
 
@@ -47,6 +47,7 @@ class Scratch(unittest.TestCase):
         self.addCleanup(shutil.rmtree, self.folder)
         self.conn = sqlite3.connect(os.path.join(self.folder, "scans.sqlite"))
         self.addCleanup(self.conn.close)
+        make_catalog_tables(self.conn)
 
     def fill(self, *folders):
         return catalog_import.import_folders(self.conn, list(folders))
@@ -142,13 +143,13 @@ class Tables(Scratch):
     def test_creation_is_idempotent_beside_other_tables(self):
         self.conn.execute("CREATE TABLE scans (id INTEGER PRIMARY KEY)")
         for _ in range(3):
-            catalog_store.create_catalog_tables(self.conn)
+            make_catalog_tables(self.conn)
         self.fill(SAMPLES)
-        catalog_store.create_catalog_tables(self.conn)
+        make_catalog_tables(self.conn)
         self.assertEqual(table_counts(self.conn)["catalog_packages"], 7)
 
     def test_lookups_use_the_index(self):
-        catalog_store.create_catalog_tables(self.conn)
+        make_catalog_tables(self.conn)
         plan = " ".join(row[-1] for row in self.conn.execute(
             "EXPLAIN QUERY PLAN SELECT line_id FROM catalog_ids WHERE id_upper IN (?, ?)",
             ("A", "B")))
@@ -227,7 +228,7 @@ class Reading(Scratch):
             CREATE INDEX catalog_ids_by_line ON catalog_ids (line_id);""")
         before = table_counts(self.conn)
         for _ in range(2):
-            catalog_store.create_catalog_tables(self.conn)
+            make_catalog_tables(self.conn)
         self.assertEqual(table_counts(self.conn), before)
         self.assertEqual(self.analyse(), expected)
         self.fill(SAMPLES)  # importing again replaces the packages as before
@@ -255,16 +256,16 @@ class Reading(Scratch):
 
     def test_each_thread_keeps_its_own_view(self):
         self.fill(SAMPLES)
-        path = os.path.join(self.folder, "scans.sqlite")
-        first = catalog_store.thread_view(path)
-        self.addCleanup(first.conn.close)
-        self.assertIs(catalog_store.thread_view(path), first)
+        database = Database(os.path.join(self.folder, "scans.sqlite"))
+        self.addCleanup(database.close)
+        first = catalog_store.SqliteCatalog(database.catalog_reader())
+        self.assertIs(database.catalog_reader(), first.conn)
         self.assertEqual(first.conn.execute("PRAGMA mmap_size").fetchone()[0], 268435456)
         others = []
-        thread = threading.Thread(target=lambda: others.append(catalog_store.thread_view(path)))
+        thread = threading.Thread(target=lambda: others.append(database.catalog_reader()))
         thread.start()
         thread.join()
-        self.assertIsNot(others[0], first)
+        self.assertIsNot(others[0], first.conn)
         self.assertEqual(driver_analysis.analyse_scan(first, E2E_SCAN)["better_available"], 3)
 
 

@@ -6,15 +6,11 @@ body; bench/decode_memory.py measures the same shapes and the process's resident
 besides (and a main page of 900 enciphered devices, which deciphers too slowly under
 tracemalloc for this test)."""
 
-import os
-import sys
 import unittest
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [os.path.join(HERE, ".."), HERE]
+from quillborne_service.decoding import scan as scan_decoding
 
-import scan_decoding  # noqa: E402
-from decode_shapes import SHAPES, stored_fields_text, traced_peak  # noqa: E402
+from decode_shapes import SHAPES, stored_fields_text, traced_peak
 
 # shape -> the most its decoding may take, as times the body
 BOUNDS = {

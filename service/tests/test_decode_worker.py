@@ -12,11 +12,11 @@ import time
 import unittest
 from unittest import mock
 
-from app_case import AppCase
+from quillborne_service.decoding import process as decode_worker
+from quillborne_service.decoding import scan as scan_decoding
+from quillborne_service.decoding.process import DecodeFailed, DecodeWorker, WorkerGone
 
-import decode_worker
-import scan_decoding
-from decode_worker import DecodeFailed, DecodeWorker, WorkerGone
+from app_case import AppCase
 from report_samples import FIRST, main_scan, portable_scan
 
 HWID = "0A-1B-2C-3D-4E-5F"
@@ -122,13 +122,14 @@ class NothingLeftBehind(AppCase):
         self.assertTrue(ended(pid))
 
     def test_the_process_ends_when_the_service_is_killed(self):
-        program = ("import sys; sys.path[:0] = %r\n"
-                   "import json, time, decode_worker\n"
+        program = ("import json, time\n"
+                   "from quillborne_service.decoding import process as decode_worker\n"
                    "worker = decode_worker.DecodeWorker()\n"
                    "worker.decode(json.dumps([['version', '6.0']]))\n"
                    "print(worker._child.pid, flush=True)\n"
-                   "time.sleep(600)\n" % [os.path.dirname(decode_worker.__file__)])
-        service = subprocess.Popen([sys.executable, "-c", program], stdout=subprocess.PIPE)
+                   "time.sleep(600)\n")
+        service = subprocess.Popen([sys.executable, "-c", program], stdout=subprocess.PIPE,
+                                   cwd=decode_worker._PACKAGE_FOLDER)
         self.addCleanup(service.stdout.close)
         self.addCleanup(service.wait)
         self.addCleanup(service.kill)

@@ -12,18 +12,16 @@ and read the difference before committing it.
 import hashlib
 import json
 import os
-import sys
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [os.path.join(HERE, ".."), HERE]
 
-import pc1  # noqa: E402
-import scan_decoding  # noqa: E402
-from decode_shapes import (EMPTY_PORTABLE_DEVICE, SHAPES, TINY_PROCESS, b64,  # noqa: E402
+from quillborne_service.decoding import pc1
+from quillborne_service.decoding import scan as scan_decoding
+from decode_shapes import (EMPTY_PORTABLE_DEVICE, SHAPES, TINY_PROCESS, b64,
                            stored_fields_text)
-from report_samples import FIRST, main_scan, portable_scan  # noqa: E402
-from scan_samples import main_values, portable_values, posted  # noqa: E402
+from report_samples import FIRST, main_scan, portable_scan
+from scan_samples import main_values, portable_values, posted
 
 PINNED = os.path.join(HERE, "pinned", "decoded_scans.json")
 WHOLE_UP_TO = 20000  # characters of JSON pinned whole; past it, length and digest

@@ -13,18 +13,16 @@ import json
 import os
 import random
 import sqlite3
-import sys
 import tempfile
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [os.path.join(HERE, ".."), HERE]
 
-import catalog_import  # noqa: E402
-import catalog_store  # noqa: E402
-from catalog_scan import SAMPLES  # noqa: E402
-from driver_analysis import analyse_scan  # noqa: E402
-from scan_layouts import MAIN_DEVICE_FIELDS, PORTABLE_DEVICE_FIELDS  # noqa: E402
+from quillborne_service.catalog import importing as catalog_import
+from quillborne_service.catalog import store as catalog_store
+from catalog_scan import SAMPLES, make_catalog_tables
+from quillborne_service.drivers.analysis import analyse_scan
+from quillborne_service.decoding.layouts import MAIN_DEVICE_FIELDS, PORTABLE_DEVICE_FIELDS
 
 PINNED = os.path.join(HERE, "pinned")
 WIN10_X64 = [["Caption", "Microsoft Windows 10 Pro"], ["Version", "10.0.19045"],
@@ -160,6 +158,7 @@ class Pinned(unittest.TestCase):
                 cls.store_devices = store_shaped_catalog(folder, random.Random(7))
             db = os.path.join(cls.scratch.name, name + ".sqlite")
             conn = sqlite3.connect(db)
+            make_catalog_tables(conn)
             summary = catalog_import.import_folders(conn, [folder])
             assert not summary.problems, summary.problems
             cls.views[name] = catalog_store.SqliteCatalog(conn)

@@ -1,18 +1,14 @@
 """Matching devices against a catalog as Windows ranks drivers: each row of the tables names
 the rule it shows, with the catalog, the device and the system it needs."""
 
-import os
-import sys
 import unittest
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [os.path.join(HERE, ".."), HERE]
+from quillborne_service.drivers.analysis import DeviceQuery, analyse_devices, target_os
+from quillborne_service.drivers.catalog_model import MemoryCatalog
+from quillborne_service.inf.decorations import TargetOs
+from quillborne_service.inf.reader import read_inf
 
-from catalog_model import MemoryCatalog  # noqa: E402
-from driver_analysis import DeviceQuery, analyse_devices, target_os  # noqa: E402
-from inf_decorations import TargetOs  # noqa: E402
-from inf_reader import read_inf  # noqa: E402
-from inf_samples import inf_text, package_inf  # noqa: E402
+from inf_samples import inf_text, package_inf
 
 WIN10_X64 = TargetOs("amd64", 10, 0, 19045, frozenset({1}))
 WIN10_X86 = TargetOs("x86", 10, 0, 19045, frozenset({1}))

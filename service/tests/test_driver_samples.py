@@ -4,17 +4,16 @@ Each row of the table names the rule of Windows' driver selection it shows."""
 
 import os
 import sqlite3
-import sys
 import tempfile
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [os.path.join(HERE, ".."), HERE]
 
-import catalog_import  # noqa: E402
-import catalog_store  # noqa: E402
-from driver_analysis import DeviceQuery, analyse_devices  # noqa: E402
-from inf_decorations import TargetOs  # noqa: E402
+from quillborne_service.catalog import importing as catalog_import
+from quillborne_service.catalog import store as catalog_store
+from quillborne_service.drivers.analysis import DeviceQuery, analyse_devices
+from quillborne_service.inf.decorations import TargetOs
+from catalog_scan import make_catalog_tables
 
 DRIVER_SAMPLES = os.path.join(HERE, "driver_samples")
 WIN11_24H2 = TargetOs("amd64", 10, 0, 26100, frozenset({1}))
@@ -109,6 +108,7 @@ class DriverSamples(unittest.TestCase):
     def setUpClass(cls):
         cls.scratch = tempfile.TemporaryDirectory(prefix="qb-driver-samples-")
         cls.conn = sqlite3.connect(os.path.join(cls.scratch.name, "catalog.sqlite"))
+        make_catalog_tables(cls.conn)
         cls.summary = catalog_import.import_folders(cls.conn, [DRIVER_SAMPLES])
         cls.view = catalog_store.SqliteCatalog(cls.conn)
 

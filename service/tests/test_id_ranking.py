@@ -2,19 +2,14 @@
 catalogs held in memory, each package made for the rule it shows; and how the catalog's pages
 read decorations and architectures (catalog_text)."""
 
-import os
-import sys
 import unittest
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [os.path.join(HERE, ".."), HERE]
-
-import catalog_text  # noqa: E402
-import id_ranking  # noqa: E402
-import inf_decorations  # noqa: E402
-from catalog_model import MemoryCatalog  # noqa: E402
-from inf_decorations import parse_decoration  # noqa: E402
-from inf_reader import read_inf  # noqa: E402
+from quillborne_service.catalog import text as catalog_text
+from quillborne_service.catalog import id_ranking
+from quillborne_service.drivers.catalog_model import MemoryCatalog
+from quillborne_service.inf import decorations as inf_decorations
+from quillborne_service.inf.decorations import parse_decoration
+from quillborne_service.inf.reader import read_inf
 
 ID = "USB\\VID_1234&PID_5678"
 SYSTEMS = id_ranking.SYSTEMS_BY_KEY

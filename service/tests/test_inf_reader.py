@@ -2,17 +2,13 @@
 INF either reads as Windows reads it or is refused with the line at fault, never an exception."""
 
 import datetime
-import os
 import random
-import sys
 import unittest
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [os.path.join(HERE, ".."), HERE]
+from quillborne_service.inf.decorations import Decoration, parse_decoration
+from quillborne_service.inf.reader import read_inf
 
-from inf_decorations import Decoration, parse_decoration  # noqa: E402
-from inf_reader import read_inf  # noqa: E402
-from inf_samples import VERSION, ansi, inf_text  # noqa: E402
+from inf_samples import VERSION, ansi, inf_text
 
 MODELS = "[Manufacturer]\nMaker=Models,NTamd64\n[Models.NTamd64]\n"
 

@@ -19,15 +19,14 @@ import json
 import os
 import random
 import sqlite3
-import sys
 import types
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [os.path.join(HERE, ".."), HERE]
 
-import catalog_store  # noqa: E402
-from inf_reader import read_inf  # noqa: E402
+from quillborne_service.catalog import store as catalog_store
+from quillborne_service.inf.reader import read_inf
+from catalog_scan import make_catalog_tables
 
 PINNED = os.path.join(HERE, "pinned")
 FOLDERS = {"driver_samples": os.path.join(HERE, "driver_samples"),
@@ -138,7 +137,7 @@ def written_rows(files: list) -> dict:
     ids go on from the last one's), then a few of them again, which replaces them; a seventh
     of them as if found inside an archive."""
     conn = sqlite3.connect(":memory:")
-    catalog_store.create_catalog_tables(conn)
+    make_catalog_tables(conn)
     stored = []
     for name, data in files:
         package, _ = read_inf(data, name)

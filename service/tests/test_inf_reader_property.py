@@ -4,15 +4,11 @@ values are filled with plain text or pieces, so that model lines, decorations an
 are reached too. The examples are derived from the test names (the same on every run) and few
 enough that the three tests take about a second."""
 
-import os
-import sys
 import unittest
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [os.path.join(HERE, ".."), HERE]
+from quillborne_service.inf.reader import InfPackage, InfProblem, read_inf
 
-from inf_reader import InfPackage, InfProblem, read_inf  # noqa: E402
-from inf_samples import VERSION  # noqa: E402
+from inf_samples import VERSION
 
 try:
     from hypothesis import HealthCheck, given, settings, strategies as st

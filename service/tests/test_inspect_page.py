@@ -1,17 +1,14 @@
 import io
 import json
 import os
-import sys
 import tempfile
 import unittest
 from unittest import mock
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [os.path.join(HERE, ".."), HERE]
+from quillborne_service import inspect_page
+from quillborne_service import page_form
 
-import inspect_page  # noqa: E402
-import page_form  # noqa: E402
-from scan_samples import (MAIN_REPORT, PORTABLE_REPORT, main_page,  # noqa: E402
+from scan_samples import (MAIN_REPORT, PORTABLE_REPORT, main_page,
                           main_values, portable_page, portable_values, posted)
 
 POSTED_ORDER = ["version", "action", "portable", "email", "password", "hwid", "drivers", "hw",

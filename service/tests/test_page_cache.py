@@ -1,13 +1,9 @@
 """Rendered pages kept up to a total size: each rendered once while kept, the least recently
 read let go first, none kept that is larger than the whole."""
 
-import os
-import sys
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-
-from page_cache import PageCache  # noqa: E402
+from quillborne_service.web.page_cache import PageCache
 
 
 class Pages(unittest.TestCase):

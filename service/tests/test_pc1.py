@@ -1,10 +1,6 @@
-import os
-import sys
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-
-import pc1  # noqa: E402
+from quillborne_service.decoding import pc1
 
 
 class KnownAnswer(unittest.TestCase):

@@ -1,13 +1,9 @@
-import os
-import sys
 import unittest
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [os.path.join(HERE, ".."), HERE]
+from quillborne_service.decoding import fields as scan_fields
+from quillborne_service.decoding import layouts as scan_layouts
 
-import scan_fields  # noqa: E402
-import scan_layouts  # noqa: E402
-from scan_samples import (PORTABLE_COMPUTER, PORTABLE_HWID, PORTABLE_PROC,  # noqa: E402
+from scan_samples import (PORTABLE_COMPUTER, PORTABLE_HWID, PORTABLE_PROC,
                           PORTABLE_REPORT, PORTABLE_SETUP_TAIL, client_base64, portable_values,
                           posted)
 

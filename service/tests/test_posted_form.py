@@ -1,17 +1,13 @@
 """Reading a posted form: the same pairs as the standard parser, at a fraction of its memory,
 and never more fields than the service takes."""
 
-import os
-import sys
 import tracemalloc
 import unittest
 import urllib.parse
 
 from hypothesis import given, settings, strategies as st
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-
-import posted_form  # noqa: E402
+from quillborne_service.web import posted_form
 
 # Text rich in what the parser must get right: separators, escapes whole and cut short, hex
 # digits of both cases, blanks written as "+", and bytes past ASCII.

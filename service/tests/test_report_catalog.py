@@ -8,15 +8,15 @@ import sqlite3
 import tempfile
 import unittest
 
-from app_case import AppCase
+from quillborne_service.db import migrations as schema
+from quillborne_service.db.database import Database
 
-import catalog_scan  # noqa: E402 (after app_case puts the service on the path)
-import page_tree  # noqa: E402
+import catalog_scan
+import page_tree
+from app_case import AppCase
 from catalog_scan import (BARE, DEVICES, DRIVEN, FX2, FX2_DEVICES, HOSTILE, HUB, HWID,
                           import_samples)
-import schema  # noqa: E402
 from report_samples import main_scan
-from scan_store import ScanStore
 
 VERDICTS = {DRIVEN: "better match", BARE: "no driver installed; this one fits",
             HOSTILE: "what you have is the best match", HUB: "no catalog driver fits"}
@@ -175,7 +175,7 @@ class CatalogFirst(unittest.TestCase):
         with tempfile.TemporaryDirectory() as folder:
             path = os.path.join(folder, "scans.sqlite")
             import_samples(path)
-            ScanStore(path).close()
+            Database(path).close()
             conn = sqlite3.connect(path)
             version = schema.version_of(conn)
             conn.close()

@@ -4,7 +4,6 @@ script and style. Pages are read as a tree, as a browser shows them."""
 import json
 import os
 import sqlite3
-import sys
 import tempfile
 import threading
 import time
@@ -13,16 +12,15 @@ import urllib.error
 import urllib.parse
 import urllib.request
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [os.path.join(HERE, ".."), HERE]
+from quillborne_service import server
+from quillborne_service.db.database import Database
+from quillborne_service.decoding import scan as scan_decoding
+from quillborne_service.scans.store import ScanStore
+from quillborne_service.web import rendering as report_pages
 
-import page_tree  # noqa: E402
-import report_pages  # noqa: E402
-import scan_decoding  # noqa: E402
-import server  # noqa: E402
-from report_samples import (FIRST, LONG_ID, SCRIPT_NAME, changed_devices, main_scan,  # noqa: E402
+import page_tree
+from report_samples import (FIRST, LONG_ID, SCRIPT_NAME, changed_devices, main_scan,
                             portable_scan)
-from scan_store import ScanStore  # noqa: E402
 
 HWID = "0A-1B-2C-3D-4E-5F"
 PASSWORD = "S3cret-never-shown"
@@ -240,7 +238,7 @@ class Changes(ServiceCase):
 class ScanList(ServiceCase):
     def fill(self, count: int):
         """Scans as the service stores them, summaries included, written in one go."""
-        ScanStore(self.db)
+        Database(self.db)
         fields = json.dumps(list(main_scan(FIRST[:1], HWID).items()))
         with sqlite3.connect(self.db) as db:
             db.executemany(
@@ -308,7 +306,7 @@ class ScanList(ServiceCase):
                            " VALUES ('OLD', '2026-01-01T00:00:00.000+00:00', '', x'', ?)",
                            (json.dumps(list(fields.items())),))
         self.start()
-        store = ScanStore(self.db)
+        store = ScanStore(Database(self.db))
         # The list waits for none: a scan without a summary yet says it is being decoded.
         summarised = ["Portable edition", "4.2.5.001", HWID, "8"]
         for row in self.listed("/scans")[1]:

@@ -2,22 +2,18 @@
 tiny lines or fields cannot take many times its size in memory; what is past a bound is
 counted, shown, and kept in the posted fields."""
 
-import os
 import re
-import sys
 import tracemalloc
 import unittest
 
 from hypothesis import given, settings, strategies as st
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [os.path.join(HERE, ".."), HERE]
+from quillborne_service.decoding import portable_fields
+from quillborne_service.decoding import fields as scan_fields
+from quillborne_service.decoding import layouts as scan_layouts
+from quillborne_service.decoding.layouts import MOST
 
-import portable_fields  # noqa: E402
-import scan_fields  # noqa: E402
-import scan_layouts  # noqa: E402
-from scan_layouts import MOST  # noqa: E402
-from scan_samples import client_base64, portable_values, posted  # noqa: E402
+from scan_samples import client_base64, portable_values, posted
 
 
 class Lines(unittest.TestCase):

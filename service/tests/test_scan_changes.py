@@ -3,17 +3,13 @@ edition sent them; alike devices are paired by instance id, then by driver key."
 
 import dataclasses
 import datetime
-import os
-import sys
 import unittest
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [os.path.join(HERE, ".."), HERE]
+from quillborne_service.decoding import fields as scan_fields
+from quillborne_service.scans import changes as scan_changes
+from quillborne_service.scans import report as scan_report
 
-import scan_changes  # noqa: E402
-import scan_fields  # noqa: E402
-import scan_report  # noqa: E402
-from report_samples import (FIRST, SCRIPT_NAME, Sample, changed_devices, main_scan,  # noqa: E402
+from report_samples import (FIRST, SCRIPT_NAME, Sample, changed_devices, main_scan,
                             portable_scan)
 
 DAY = datetime.date(2026, 12, 12)

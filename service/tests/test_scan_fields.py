@@ -1,11 +1,7 @@
-import os
-import sys
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-
-import pc1  # noqa: E402
-import scan_fields  # noqa: E402
+from quillborne_service.decoding import pc1
+from quillborne_service.decoding import fields as scan_fields
 
 REPORT = ("bios=B1\r\nCSName=PC\r\nCaption=Windows\r\nVersion=10\r\nMaxProcessMemorySize=\r\n"
           "OSArchitecture=64-bit\r\nIdentifyingNumber=123\r\nCSProuctVersion=1\r\nModel=M\r\n"

@@ -2,17 +2,13 @@
 both editions, the counts and the order of the classes."""
 
 import datetime
-import os
-import sys
 import unittest
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [os.path.join(HERE, ".."), HERE]
+from quillborne_service.decoding import fields as scan_fields
+from quillborne_service.scans import device_problems
+from quillborne_service.scans import report as scan_report
 
-import device_problems  # noqa: E402
-import scan_fields  # noqa: E402
-import scan_report  # noqa: E402
-from report_samples import FIRST, SCRIPT_NAME, Sample, main_scan, portable_scan  # noqa: E402
+from report_samples import FIRST, SCRIPT_NAME, Sample, main_scan, portable_scan
 
 DAY = datetime.date(2026, 12, 12)
 

@@ -5,20 +5,18 @@ the writer, not by the pages."""
 import json
 import os
 import sqlite3
-import sys
 import tempfile
 import threading
 import unittest
 from unittest import mock
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [os.path.join(HERE, ".."), HERE]
 
-import catalog  # noqa: E402
-import schema  # noqa: E402
-from app_case import AppCase  # noqa: E402
-from report_samples import FIRST, main_scan  # noqa: E402
-from scan_store import ScanStore  # noqa: E402
+from quillborne_service import catalog_command as catalog
+from quillborne_service.db import migrations as schema
+from app_case import AppCase
+from report_samples import FIRST, main_scan
+from quillborne_service.db.database import Database
 
 FIRST_TABLE = ("CREATE TABLE scans (id INTEGER PRIMARY KEY AUTOINCREMENT, scanid TEXT NOT NULL,"
                " received TEXT NOT NULL, content_type TEXT NOT NULL, body BLOB NOT NULL,"
@@ -55,9 +53,9 @@ class Versions(unittest.TestCase):
         self.path = os.path.join(self.dir.name, "scans.sqlite")
 
     def open(self):
-        store = ScanStore(self.path)
-        self.addCleanup(store.close)
-        return store
+        database = Database(self.path)
+        self.addCleanup(database.close)
+        return database
 
     def test_every_earlier_shape_opens_at_the_latest_version(self):
         for shape in ("new", "without summaries", "with summaries"):
@@ -118,10 +116,10 @@ class Versions(unittest.TestCase):
         # opening succeeds (none told "database is locked") and the file ends in WAL at the
         # latest version. One file rarely shows a lost race; a hundred showed one in nearly every run.
         def service():
-            ScanStore(path).close()
+            Database(path).close()
 
         def catalog_import():
-            catalog._open_for_writing(path).close()
+            catalog._open(path).close()
 
         for number in range(100):
             path = os.path.join(self.dir.name, "new-%d.sqlite" % number)
@@ -143,6 +141,96 @@ class Versions(unittest.TestCase):
             found = facts(path)
             self.assertEqual((found["version"], found["journal"]),
                              (len(schema.MIGRATIONS), "wal"), "file %d" % number)
+
+# A package as version 3 stored it (before the package columns of version 4).
+V3_PACKAGE = ("INSERT INTO catalog_packages VALUES (7, 'ab12', 'CD34', 'old.inf', '/drivers/old.inf',"
+              " 'Net', '{guid}', 'Maker', '2020-01-02', '1.2.3.4', 'old.cat', '{}',"
+              " '2026-01-01T00:00:00+00:00')")
+# A catalog an import filled before version 3: its ID index without its lines' values.
+EARLY_CATALOG = [
+    "CREATE TABLE catalog_lines (id INTEGER PRIMARY KEY, package_id INTEGER NOT NULL,"
+    " section_id INTEGER NOT NULL, description TEXT NOT NULL, install_section TEXT NOT NULL,"
+    " hardware_id TEXT NOT NULL, compatible_ids TEXT NOT NULL)",
+    "INSERT INTO catalog_lines VALUES (5, 7, 3, 'Old NIC', 'Install.NT', 'PCI\\OLD', '[]')",
+    "CREATE TABLE catalog_ids (id_upper TEXT NOT NULL, line_id INTEGER NOT NULL,"
+    " kind INTEGER NOT NULL, position INTEGER NOT NULL, PRIMARY KEY (id_upper, line_id, kind))"
+    " WITHOUT ROWID",
+    "INSERT INTO catalog_ids VALUES ('PCI\\OLD', 5, 0, 0)"]
+
+
+def database_at(path: str, version: int, early_catalog: bool = False):
+    """A file as the service left it at `version`: the first `version` migrations applied, and
+    a scan (and from version 3 on, a catalog package and when it was filled) stored then."""
+    db = sqlite3.connect(path, isolation_level=None)
+    try:
+        if early_catalog:
+            for statement in EARLY_CATALOG:
+                db.execute(statement)
+        for migration in schema.MIGRATIONS[:version]:
+            db.execute("BEGIN")
+            migration(db)
+            db.execute("COMMIT")
+        db.execute("PRAGMA user_version = %d" % version)
+        if version == 0:
+            db.execute(FIRST_TABLE)
+        db.execute("INSERT INTO scans (scanid, received, content_type, body, fields) VALUES"
+                   " ('KEPT', '2026-01-01T00:00:00.000+00:00', 'text/plain', x'01', '[]')")
+        if version >= 3:
+            db.execute(V3_PACKAGE if version == 3 else V3_PACKAGE[:-1] + ", 'ext', '[]', '[]')")
+            db.execute("INSERT INTO catalog_state VALUES ('last_filled', '2026-01-01T00:00:00')")
+    finally:
+        db.close()
+
+
+def kept(path: str) -> dict:
+    """What the file holds after it was opened: its version and the rows stored before."""
+    db = sqlite3.connect(path)
+    try:
+        tables = {row[0] for row in db.execute("SELECT name FROM sqlite_master")}
+        catalog = "catalog_packages" in tables
+        return {
+            "version": schema.version_of(db),
+            "scans": db.execute("SELECT scanid, content_type, body, decoded FROM scans").fetchall(),
+            "packages": db.execute(
+                "SELECT id, inf_name, driver_version, extension_id, components, members"
+                " FROM catalog_packages").fetchall() if catalog else None,
+            "filled": db.execute("SELECT value FROM catalog_state").fetchall() if catalog else None,
+            "ids": db.execute("SELECT id_upper, package_id, section_id, description,"
+                              " install_section FROM catalog_ids").fetchall() if catalog else None}
+    finally:
+        db.close()
+
+
+class EveryEarlierVersion(unittest.TestCase):
+    """A file of each earlier version opens at the latest one with what it held; one of a
+    later version is refused by every command that opens it (test_service_edges)."""
+
+    def test_each_upgrades_to_the_latest_with_its_rows(self):
+        scan = [("KEPT", "text/plain", b"\x01", None)]
+        cases = [
+            # (version, an import's catalog made before versions, catalog rows expected)
+            (0, False, ([], [], [])),
+            (1, False, ([], [], [])),
+            (2, False, ([], [], [])),
+            (2, True, ([], [], [("PCI\\OLD", 7, 3, "Old NIC", "Install.NT")])),
+            (3, False, ([(7, "old.inf", "1.2.3.4", "", "[]", "[]")],
+                        [("2026-01-01T00:00:00",)], [])),
+            (4, False, ([(7, "old.inf", "1.2.3.4", "ext", "[]", "[]")],
+                        [("2026-01-01T00:00:00",)], [])),
+        ]
+        self.assertEqual(len(schema.MIGRATIONS), 4, "a new migration wants its row here")
+        for version, early, (packages, filled, ids) in cases:
+            with self.subTest(version=version, early_catalog=early), \
+                    tempfile.TemporaryDirectory() as folder:
+                path = os.path.join(folder, "scans.sqlite")
+                database_at(path, version, early)
+                Database(path).close()
+                self.assertEqual(kept(path), {
+                    "version": len(schema.MIGRATIONS), "scans": scan, "packages": packages,
+                    "filled": filled, "ids": ids})
+                Database(path).close()  # opened again: nothing more to do
+                self.assertEqual(kept(path)["version"], len(schema.MIGRATIONS))
+
 
 class EarlierScans(AppCase):
     def setUp(self):

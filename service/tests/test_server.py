@@ -1,19 +1,16 @@
 import json
 import os
-import sys
 import tempfile
 import threading
 import unittest
 import urllib.parse
 import urllib.request
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [os.path.join(HERE, ".."), HERE]
+from quillborne_service import server
+from quillborne_service.decoding import pc1
 
-import page_tree  # noqa: E402
-import pc1  # noqa: E402
-import server  # noqa: E402
-from scan_samples import PORTABLE_COMPUTER, PORTABLE_HWID, portable_values, posted  # noqa: E402
+import page_tree
+from scan_samples import PORTABLE_COMPUTER, PORTABLE_HWID, portable_values, posted
 
 
 class ServerTest(unittest.TestCase):

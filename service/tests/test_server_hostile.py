@@ -5,7 +5,6 @@ import concurrent.futures
 import json
 import os
 import socket
-import sys
 import tempfile
 import threading
 import unittest
@@ -13,11 +12,8 @@ import urllib.error
 import urllib.parse
 import urllib.request
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [os.path.join(HERE, ".."), HERE]
-
-import pc1  # noqa: E402
-import server  # noqa: E402
+from quillborne_service import server
+from quillborne_service.decoding import pc1
 
 POST_HEAD = "POST /scan/desktop.php?scanid=%s HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\n"
 FORM = "Content-Type: application/x-www-form-urlencoded\r\n"

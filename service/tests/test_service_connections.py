@@ -20,12 +20,11 @@ import urllib.request
 from contextlib import redirect_stderr
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [os.path.join(HERE, ".."), HERE]
 
-import schema  # noqa: E402
-import server  # noqa: E402
-from app_case import form_body  # noqa: E402
-from report_samples import FIRST, portable_scan  # noqa: E402
+from quillborne_service.db import migrations as schema
+from quillborne_service import server
+from app_case import form_body
+from report_samples import FIRST, portable_scan
 
 DEADLINE = 2  # seconds for a whole request to arrive, here
 

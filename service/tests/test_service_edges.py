@@ -11,19 +11,17 @@ import sqlite3
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 import unittest
 import urllib.request
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [os.path.join(HERE, ".."), HERE]
 
-import over_limit_chromium  # noqa: E402
-import report_browser  # noqa: E402
-import schema  # noqa: E402
-from catalog_scan import SAMPLES  # noqa: E402
-from test_service_connections import RunningService  # noqa: E402
+import over_limit_chromium
+import report_browser
+from quillborne_service.db import migrations as schema
+from catalog_scan import SAMPLES
+from test_service_connections import RunningService
 
 SERVICE = os.path.join(HERE, "..")
 LIMIT = 4 * 1024 * 1024
@@ -35,15 +33,24 @@ AS_NOBODY = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
 
 
 def run(program: str, *arguments, user=()) -> subprocess.CompletedProcess:
-    return subprocess.run(list(user) + [sys.executable, os.path.join(SERVICE, program)]
-                          + list(arguments), capture_output=True, text=True, timeout=60)
+    """A front door of service/ (server.py, catalog.py), or with "-m" a module of the package
+    run from service/."""
+    command = ["-m"] if program == "-m" else [os.path.join(SERVICE, program)]
+    return subprocess.run(list(user) + [sys.executable] + command + list(arguments),
+                          capture_output=True, text=True, timeout=60, cwd=SERVICE)
 
 
 def commands(path: str) -> list:
     """(name, arguments) of each command that opens the database at `path`."""
     return [("server.py", ["server.py", "--port", "0", "--db", path]),
             ("catalog.py import", ["catalog.py", "import", "--quiet", "--db", path, SAMPLES]),
-            ("catalog.py status", ["catalog.py", "status", "--db", path])]
+            ("catalog.py status", ["catalog.py", "status", "--db", path]),
+            ("-m quillborne_service", ["-m", "quillborne_service", "--port", "0", "--db", path]),
+            ("-m quillborne_service.catalog_command import",
+             ["-m", "quillborne_service.catalog_command", "import", "--quiet", "--db", path,
+              SAMPLES]),
+            ("-m quillborne_service.catalog_command status",
+             ["-m", "quillborne_service.catalog_command", "status", "--db", path])]
 
 
 def not_a_database(path: str):

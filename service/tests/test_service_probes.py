@@ -18,17 +18,18 @@ import urllib.parse
 import urllib.request
 from unittest import mock
 
-from app_case import BASE, FORM, PORT, AppCase, form_body
+from quillborne_service import server
+from quillborne_service.db.database import Database
+from quillborne_service.decoding import process as decode_worker
+from quillborne_service.decoding import pc1
+from quillborne_service.decoding import scan as scan_decoding
+from quillborne_service.decoding.process import DecodeWorker
+from quillborne_service.scans.store import ScanStore
+from quillborne_service.web import rendering as report_pages
 
-import decode_worker
-import pc1
-import report_pages
-import scan_decoding
-import server
+from app_case import FORM, PORT, AppCase, form_body
 from decode_shapes import traced_peak
-from decode_worker import DecodeWorker
 from report_samples import FIRST, Sample, main_scan, portable_scan
-from scan_store import ScanStore
 
 HWID = "0A-1B-2C-3D-4E-5F"
 EMAIL = "probe@example.com"
@@ -459,11 +460,12 @@ class Backlog(AppCase):
         folder = tempfile.TemporaryDirectory()
         self.addCleanup(folder.cleanup)
         path = os.path.join(folder.name, "scans.sqlite")
-        store = ScanStore(path)
+        database = Database(path)
+        store = ScanStore(database)
         for n in range(self.left):
             fields = (main_scan if n % 2 else portable_scan)(FIRST, HWID)
             store.add("LEFT%d" % n, FORM, form_body(fields), list(fields.items()))
-        store.close()
+        database.close()
         self.config = dict(self.config, DATABASE=path)
         self.order = []
         real = ScanStore.set_decoded

@@ -11,7 +11,7 @@ qb_e2e_start 0
 # The payloads, enciphered by the service's own cipher; values chosen to break a naive page.
 qb_e2e_python - "$QB_E2E_DIR" <<'PY' || qb_e2e_fail "could not prepare values"
 import json, sys
-import pc1
+from quillborne_service.decoding import pc1
 report = ("bios=B1\r\nCSName=E2E-PC\r\nCaption=Windows\r\nVersion=6.1\r\nMaxProcessMemorySize=\r\n"
           "OSArchitecture=32-bit\r\nIdentifyingNumber=\r\nCSProuctVersion=\r\nModel=M\r\n"
           "Manufacturer=Maker\r\ndriver_1=Disk <x> & \"y\"[;]1.0[;]P[;]1-1-2020[;]ROOT\\X\\0000"

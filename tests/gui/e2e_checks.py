@@ -11,7 +11,6 @@ A test collects its findings in a Problems list and ends with finish():
     problems.finish()
 """
 
-import re
 import sys
 
 # The form's fields, in the order the page posts them.

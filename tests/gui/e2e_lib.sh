@@ -19,8 +19,9 @@
 #   qb_e2e_scan_json ID          the service's JSON of one scan
 #   qb_e2e_json EXPR < JSON      a Python expression over the parsed JSON `j`, printed
 #   qb_e2e_python ARGS...        the service's interpreter ($QB_PYTHON), importing the checks of
-#                                tests/gui/e2e_checks.py and the service's own modules (pc1: the
-#                                main edition's cipher; report_pages and the rest need Jinja2)
+#                                tests/gui/e2e_checks.py and the service's package,
+#                                quillborne_service (decoding.pc1: the main edition's cipher;
+#                                web.rendering and the rest need Jinja2)
 #   qb_e2e_add_device SUFFIX NAME HWIDS [KEY] [INF]
 #                                a present test device ROOT\QBTEST\SUFFIX, removed on exit
 #   qb_e2e_now                   seconds since the epoch, with fractions

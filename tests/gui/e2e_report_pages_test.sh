@@ -19,7 +19,7 @@ page_file=$(qb_e2e_temp_page)
 shots="$QB_BIN/report-screenshots"
 
 # --- the driver catalog ---------------------------------------------------------------------
-qb_e2e_python "$QB_SRC/service/catalog.py" import --db "$QB_E2E_DIR/scans.sqlite" \
+qb_e2e_python -m quillborne_service.catalog_command import --db "$QB_E2E_DIR/scans.sqlite" \
   "$QB_SRC/service/catalog_samples" >"$QB_E2E_DIR/catalog-import.log" 2>&1 ||
   qb_e2e_fail "the sample catalog was not imported: $(cat "$QB_E2E_DIR/catalog-import.log")"
 

@@ -53,7 +53,7 @@ cp "$page_file" "$QB_E2E_DIR/driver.html"
 qb_e2e_python - "$QB_E2E_DIR" "$email" "$password" "$inf_name" "$inf_md5" "$driver_key" \
   "$pc_name" "$pc_model" <<'PY' || qb_e2e_fail "the scan differs"
 import json, re, sys
-import pc1
+from quillborne_service.decoding import pc1
 from e2e_checks import (COMPUTER_KEYS, FIELD_SEPARATOR, MAIN_DEVICE_FIELDS, Problems,
                         check_form, check_page_posts_scan, computer_keys, device_record)
 d, email, password, inf_name, inf_md5, driver_key, pc_name, pc_model = sys.argv[1:]

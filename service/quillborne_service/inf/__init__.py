@@ -1,0 +1,1 @@
+"""INF files as Windows reads them: the text, the [Strings], decorations, versions, packages."""

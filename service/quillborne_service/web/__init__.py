@@ -1,0 +1,2 @@
+"""The service on the web: the Flask application, its routes, the pages rendered, the HTTP
+server."""
