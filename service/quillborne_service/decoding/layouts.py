@@ -13,7 +13,7 @@ row at a time each time they are read, so that the decoding process never holds 
 import itertools
 import re
 
-from quillborne_service.digit_text import number_or_none
+from quillborne_service.decoding.digit_text import number_or_none
 
 FIELD_SEPARATOR = "[;]"
 COMPUTER_KEYS = [

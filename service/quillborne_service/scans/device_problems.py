@@ -1,7 +1,7 @@
 """What a device's problem code means: the codes the device manager reports (CM_PROB_*), each
 with the sentence a person reads beside the device."""
 
-from quillborne_service.digit_text import number_or_none
+from quillborne_service.decoding.digit_text import number_or_none
 
 MEANINGS = {
     1: "This device is not configured correctly.",

@@ -12,7 +12,7 @@ import threading
 
 from werkzeug.exceptions import InternalServerError, NotFound, ServiceUnavailable
 
-from quillborne_service.digit_text import number_or_none
+from quillborne_service.decoding.digit_text import number_or_none
 
 # Pages that may wait for the writer at once; the server's other threads answer meanwhile.
 WAITING_PAGES = 2

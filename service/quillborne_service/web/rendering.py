@@ -9,7 +9,7 @@ import jinja2
 from flask import current_app
 
 from quillborne_service.decoding import layouts as scan_layouts
-from quillborne_service.digit_text import number_or_none
+from quillborne_service.decoding.digit_text import number_or_none
 from quillborne_service.scans import changes as scan_changes
 from quillborne_service.scans import report as scan_report
 from quillborne_service.web import analysis_view

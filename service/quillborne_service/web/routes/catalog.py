@@ -12,7 +12,7 @@ from werkzeug.exceptions import NotFound
 from quillborne_service.catalog import browsing as catalog_browsing
 from quillborne_service.catalog import id_ranking
 from quillborne_service.catalog.now import catalog_now
-from quillborne_service.digit_text import number_or_none
+from quillborne_service.decoding.digit_text import number_or_none
 from quillborne_service.scans.report import received_text
 from quillborne_service.web.rendering import html, message_page, not_found, render
 

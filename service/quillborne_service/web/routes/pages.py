@@ -7,7 +7,7 @@ from flask import Blueprint, current_app, redirect, request
 from werkzeug.exceptions import NotFound
 
 from quillborne_service.catalog.now import catalog_now
-from quillborne_service.digit_text import number_or_none
+from quillborne_service.decoding.digit_text import number_or_none
 from quillborne_service.scans.reading import RETRY_SECONDS, StillReading
 from quillborne_service.web import rendering
 from quillborne_service.web.rendering import html, not_found
