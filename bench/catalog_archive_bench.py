@@ -19,7 +19,7 @@ import zipfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [os.path.join(HERE, "..", "service"), HERE]
 
-from quillborne_service.catalog import importing as catalog_import  # noqa: E402
+from quillborne_service.catalog import importing  # noqa: E402
 from quillborne_service.catalog import store as catalog_store  # noqa: E402
 from quillborne_service.db import migrations  # noqa: E402
 from catalog_bench import load_note, make_catalog  # noqa: E402
@@ -40,7 +40,7 @@ def time_import(scratch: str, source: str, number: int) -> float:
     conn = sqlite3.connect(os.path.join(scratch, "run%d.sqlite" % number))
     catalog_store.tune_for_writing(conn)
     migrations.migrate(conn)  # the tables, as a Database makes them
-    summary = catalog_import.import_folders(conn, [source])
+    summary = importing.import_folders(conn, [source])
     conn.close()
     if summary.problems or not summary.added:
         raise SystemExit("the import went wrong: %s" % summary.text())

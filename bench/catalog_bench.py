@@ -32,8 +32,8 @@ import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "service"))
 
-from quillborne_service.catalog import importing as catalog_import  # noqa: E402
-from quillborne_service.catalog import now as catalog_reading  # noqa: E402
+from quillborne_service.catalog import importing  # noqa: E402
+from quillborne_service.catalog import now  # noqa: E402
 from quillborne_service.catalog import store as catalog_store  # noqa: E402
 from quillborne_service.db import migrations  # noqa: E402
 from quillborne_service.db.database import Database  # noqa: E402
@@ -173,13 +173,13 @@ def make_scan(devices: int, packages: int, per_section: int, rng: random.Random)
 
 def time_matching(db: str, scan: dict, runs: int) -> tuple:
     """(wall-clock ms of each run, CPU ms of each run, the last result, ms of the first run).
-    Matching goes as the report and JSON routes go (catalog_reading.catalog_now): the first
+    Matching goes as the report and JSON routes go (now.catalog_now): the first
     run builds the catalog's index in memory and the system's ranking, which the service does
     once a catalog version and system; the runs timed after it use them."""
     database = Database(db)
 
     def analysis():
-        with catalog_reading.catalog_now(database) as catalog:
+        with now.catalog_now(database) as catalog:
             return catalog.analysis(scan)
 
     started = time.perf_counter()
@@ -210,7 +210,7 @@ def time_import(db: str, source: str) -> tuple:
     catalog_store.tune_for_writing(conn)
     migrations.migrate(conn)  # the tables, as a Database makes them
     started_cpu = time.process_time()
-    summary = catalog_import.import_folders(conn, [source])
+    summary = importing.import_folders(conn, [source])
     import_cpu = time.process_time() - started_cpu
     conn.close()
     return summary, import_cpu

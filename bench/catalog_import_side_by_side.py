@@ -32,7 +32,7 @@ def child(service: str, source: str, db: str, profile: int) -> int:
     import sqlite3
     import time
 
-    from quillborne_service.catalog import importing as catalog_import
+    from quillborne_service.catalog import importing
     from quillborne_service.catalog import store as catalog_store
     from quillborne_service.db import migrations
 
@@ -45,7 +45,7 @@ def child(service: str, source: str, db: str, profile: int) -> int:
         profiler = cProfile.Profile()
         profiler.enable()
     started_cpu = time.process_time()
-    summary = catalog_import.import_folders(conn, [source])
+    summary = importing.import_folders(conn, [source])
     cpu = time.process_time() - started_cpu
     if profiler:
         profiler.disable()

@@ -2,7 +2,7 @@
 """Matching a scan against the driver catalog, this checkout's code beside another's (a git
 worktree of an earlier commit), run by turns on one catalog and one scan, so that a noisy
 machine slows both alike. Each side is a process of its own that imports its own service
-modules and matches as the report and JSON routes do (catalog_reading.catalog_now, then
+modules and matches as the report and JSON routes do (now.catalog_now, then
 CatalogNow.analysis); the rounds alternate which side runs first.
 
     git worktree add /tmp/qb-match-base HEAD
@@ -52,7 +52,7 @@ def rss_mib() -> dict:
 def worker(root: str, database: str, scan_file: str, cold: bool):
     """One side: answers "run" with the milliseconds of one match, on its own code."""
     sys.path[:0] = [os.path.join(root, "service")]
-    from quillborne_service.catalog import now as catalog_reading
+    from quillborne_service.catalog import now
     from quillborne_service.db.database import Database
     if cold:
         try:
@@ -66,7 +66,7 @@ def worker(root: str, database: str, scan_file: str, cold: bool):
     opened = Database(database)
 
     def match():
-        with catalog_reading.catalog_now(opened) as catalog:
+        with now.catalog_now(opened) as catalog:
             return catalog.analysis(scan)
 
     before = rss_mib()
@@ -103,7 +103,7 @@ def make_scan(base_root: str, folder: str) -> str:
 
 def make_database(base_root: str, folder: str) -> str:
     catalog_bench = bench_of(base_root)  # it imports the other checkout's service modules
-    from quillborne_service.catalog import importing as catalog_import
+    from quillborne_service.catalog import importing
     from quillborne_service.catalog import store as catalog_store
     from quillborne_service.db import migrations
     drivers = os.path.join(folder, "drivers")
@@ -112,7 +112,7 @@ def make_database(base_root: str, folder: str) -> str:
     conn = sqlite3.connect(database)
     catalog_store.tune_for_writing(conn)
     migrations.migrate(conn)  # the tables, as a Database makes them
-    catalog_import.import_folders(conn, [drivers])
+    importing.import_folders(conn, [drivers])
     conn.close()
     return database
 

@@ -21,7 +21,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [os.path.join(HERE, "..", "service"), HERE]
 
 import catalog_bench  # noqa: E402
-from quillborne_service.catalog import importing as catalog_import  # noqa: E402
+from quillborne_service.catalog import importing  # noqa: E402
 from quillborne_service.catalog import store as catalog_store  # noqa: E402
 from quillborne_service.db import migrations  # noqa: E402
 from quillborne_service.web import app as service_app  # noqa: E402
@@ -83,7 +83,7 @@ def main() -> int:
         conn = sqlite3.connect(db)
         catalog_store.tune_for_writing(conn)
         migrations.migrate(conn)  # the tables, as a Database makes them
-        summary = catalog_import.import_folders(conn, [folder])
+        summary = importing.import_folders(conn, [folder])
         conn.close()
         print("catalog: %s" % summary.text())
         slowest = 0.0

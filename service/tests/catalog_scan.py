@@ -5,7 +5,7 @@ import contextlib
 import os
 import sqlite3
 
-from quillborne_service.catalog import importing as catalog_import
+from quillborne_service.catalog import importing
 from quillborne_service.catalog import store as catalog_store
 from quillborne_service.db import migrations
 from quillborne_service.db.database import Database
@@ -47,7 +47,7 @@ def import_samples(db: str, folder: str = SAMPLES, problems_allowed: bool = Fals
     catalog.py import does; a file refused fails the test unless problems_allowed (real
     packages hold files Windows refuses)."""
     with contextlib.closing(Database(db)) as database, database.write() as conn:
-        summary = catalog_import.import_folders(conn, [folder])
+        summary = importing.import_folders(conn, [folder])
     if summary.problems and not problems_allowed:
         raise AssertionError("sample catalog: %s" % summary.problems)
     return summary

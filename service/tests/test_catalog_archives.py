@@ -14,8 +14,8 @@ from unittest import mock
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
-from quillborne_service import catalog_command as catalog
-from quillborne_service.catalog import importing as catalog_import
+from quillborne_service import catalog_command
+from quillborne_service.catalog import importing
 from quillborne_service.catalog import progress as catalog_progress
 from quillborne_service.catalog import store as catalog_store
 from quillborne_service.catalog.archive import Limits
@@ -69,7 +69,7 @@ class Scratch(unittest.TestCase):
 
     def fill(self, *sources, **limits):
         reported = []
-        summary = catalog_import.import_folders(self.conn, list(sources), reported.append,
+        summary = importing.import_folders(self.conn, list(sources), reported.append,
                                                 limits=Limits(**limits))
         self.assertEqual(reported, summary.problems)
         return summary
@@ -123,7 +123,7 @@ class Packs(Scratch):
     def test_broken_and_oversized_infs_inside_are_skipped_and_the_rest_stored(self):
         pack = self.write("p.zip", zip_bytes({
             "bad.inf": b"junk\r\n", "big.inf": inf("Big") + b";" * 4000, "good.inf": inf("G")}))
-        with mock.patch.object(catalog_import, "MAX_INF_BYTES", 1000):
+        with mock.patch.object(importing, "MAX_INF_BYTES", 1000):
             summary = self.fill(pack)
         self.assertEqual([str(p) for p in summary.problems],
                          [pack + " \u203a bad.inf:1: text before the first section",
@@ -350,7 +350,7 @@ class CommandLine(Scratch):
         ticks = iter(range(0, 10 ** 6))  # a second a look: every file draws the line
         with contextlib.redirect_stdout(out), contextlib.redirect_stderr(stderr), \
                 mock.patch.object(catalog_progress, "time", mock.Mock(monotonic=clock)):
-            status = catalog.main(list(argv))
+            status = catalog_command.main(list(argv))
         return status, out.getvalue(), stderr.getvalue()
 
     def make_sources(self) -> list:

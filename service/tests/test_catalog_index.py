@@ -18,9 +18,9 @@ from unittest import mock
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
-from quillborne_service.catalog import importing as catalog_import
+from quillborne_service.catalog import importing
 from quillborne_service.catalog import index as catalog_index
-from quillborne_service.catalog import now as catalog_reading
+from quillborne_service.catalog import now
 from quillborne_service.catalog import store as catalog_store
 from quillborne_service.db.database import Database
 from catalog_scan import SAMPLES, make_catalog_tables
@@ -73,7 +73,7 @@ class AnswersAsTheStore(unittest.TestCase):
                              ("store", store)):
             conn = sqlite3.connect(os.path.join(cls.scratch.name, name + ".sqlite"))
             make_catalog_tables(conn)
-            catalog_import.import_folders(conn, [folder])
+            importing.import_folders(conn, [folder])
             devices = devices_of_the_catalog(catalog_ids(conn), random.Random(name))
             devices += sample_devices() if name == "samples" else []
             devices += store_devices if name == "store" else []
@@ -172,7 +172,7 @@ QB_DEVICE = {"Name": "Quillborne device", "HardwareIDs": "ROOT\\QBINDEX_NEW"}
 
 
 class KeptPerStamp(unittest.TestCase):
-    """The routes' way: catalog_reading.catalog_now on the thread's view."""
+    """The routes' way: now.catalog_now on the thread's view."""
 
     def setUp(self):
         catalog_index.drop_held()
@@ -187,11 +187,11 @@ class KeptPerStamp(unittest.TestCase):
         self.writer = sqlite3.connect(self.db)
         self.addCleanup(self.writer.close)
         catalog_store.tune_for_writing(self.writer)  # WAL: readers and a writer at once
-        catalog_import.import_folders(self.writer, [SAMPLES])
+        importing.import_folders(self.writer, [SAMPLES])
         self.scan = scan_of(sample_devices() + [QB_DEVICE], SYSTEMS["win10_x64"])
 
     def analyse(self) -> dict:
-        with catalog_reading.catalog_now(self.database) as catalog:
+        with now.catalog_now(self.database) as catalog:
             return catalog.analysis(self.scan)
 
     def held(self):
@@ -203,7 +203,7 @@ class KeptPerStamp(unittest.TestCase):
         with open(os.path.join(folder, "qbindex.inf"), "w", encoding="cp1252",
                   newline="") as handle:
             handle.write(package_inf(models="D=I,ROOT\\QBINDEX_NEW", version=version))
-        catalog_import.import_folders(self.writer, [folder])
+        importing.import_folders(self.writer, [folder])
 
     def qb_verdict(self, result: dict) -> tuple:
         device = result["devices"][-1]
@@ -239,7 +239,7 @@ class KeptPerStamp(unittest.TestCase):
         catalog_store.mark_filled(self.writer, moment)
         before = self.analyse()["devices"][-1]["best"]["source"]
         os.rename(os.path.join(self.folder, "more"), os.path.join(self.folder, "moved"))
-        catalog_import.import_folders(self.writer, [os.path.join(self.folder, "moved")])
+        importing.import_folders(self.writer, [os.path.join(self.folder, "moved")])
         catalog_store.mark_filled(self.writer, moment)
         after = self.analyse()["devices"][-1]["best"]["source"]
         self.assertEqual((before.split(os.sep)[-2:], after.split(os.sep)[-2:]),
@@ -253,7 +253,7 @@ class KeptPerStamp(unittest.TestCase):
         seen, started, imported = {}, threading.Event(), threading.Event()
 
         def request_begun_before_the_import():
-            with catalog_reading.catalog_now(self.database) as catalog:
+            with now.catalog_now(self.database) as catalog:
                 started.set()
                 imported.wait(30)
                 seen["before"] = self.qb_verdict(catalog.analysis(self.scan))
@@ -284,7 +284,7 @@ class KeptPerStamp(unittest.TestCase):
         conn = sqlite3.connect(":memory:")
         self.addCleanup(conn.close)
         make_catalog_tables(conn)
-        catalog_import.import_folders(conn, [SAMPLES])
+        importing.import_folders(conn, [SAMPLES])
         view = catalog_store.SqliteCatalog(conn)
         with view.snapshot():
             index = catalog_index.view_for(view, catalog_store.stamp(conn), 0.0)

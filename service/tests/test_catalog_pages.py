@@ -11,7 +11,7 @@ import sqlite3
 import tempfile
 import urllib.parse
 
-from quillborne_service.catalog import importing as catalog_import
+from quillborne_service.catalog import importing
 from quillborne_service.catalog import store as catalog_store
 from quillborne_service.db.database import Database
 from quillborne_service.inf.reader import read_inf
@@ -58,7 +58,7 @@ def ids_path(id_text: str, system: str = None) -> str:
 
 def import_folder(db: str, folder: str):
     with contextlib.closing(Database(db)) as database, database.write() as conn:
-        return catalog_import.import_folders(conn, [folder])
+        return importing.import_folders(conn, [folder])
 
 
 class PagesCase(AppCase):
@@ -184,7 +184,7 @@ class PackageList(PagesCase):
     def test_a_package_from_an_archive_shows_and_is_found_by_its_source(self):
         package, _ = read_inf(b"[Version]\r\nSignature=\"$Windows NT$\"\r\nClass=Net\r\n"
                               b"Provider=Packed\r\n", "e1d.inf")
-        stored = catalog_import.StoredPackage(package, "ab" * 32, "0" * 32,
+        stored = importing.StoredPackage(package, "ab" * 32, "0" * 32,
                                               "/srv/packs/Vendor Pack 7.zip", "2026-01-01",
                                               ("x64/net.cab", "e1d.inf"))
         conn = sqlite3.connect(self.db)

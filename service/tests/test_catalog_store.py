@@ -13,8 +13,8 @@ from unittest import mock
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
-from quillborne_service import catalog_command as catalog
-from quillborne_service.catalog import importing as catalog_import
+from quillborne_service import catalog_command
+from quillborne_service.catalog import importing
 from quillborne_service.catalog import store as catalog_store
 from quillborne_service.db.database import Database
 from quillborne_service.drivers import analysis as driver_analysis
@@ -50,7 +50,7 @@ class Scratch(unittest.TestCase):
         make_catalog_tables(self.conn)
 
     def fill(self, *folders):
-        return catalog_import.import_folders(self.conn, list(folders))
+        return importing.import_folders(self.conn, list(folders))
 
 
 class Importing(Scratch):
@@ -106,7 +106,7 @@ class BrokenFiles(Scratch):
         os.mkdir(os.path.join(self.folder, "d_folder.inf"))
         write(self.folder, "e_good.inf", package_inf(provider="E"))
         reported = []
-        summary = catalog_import.import_folders(
+        summary = importing.import_folders(
             self.conn, [self.folder, os.path.join(self.folder, "missing")], reported.append)
         self.assertEqual(summary.added, 2)
         self.assertEqual([(p.name, p.line) for p in reported],
@@ -117,23 +117,23 @@ class BrokenFiles(Scratch):
 
     def test_unreadable_and_oversized_files(self):
         path = write(self.folder, "big.inf", package_inf())
-        with mock.patch.object(catalog_import, "MAX_INF_BYTES", 10):
-            problem = catalog_import.read_package(path, "now")
+        with mock.patch.object(importing, "MAX_INF_BYTES", 10):
+            problem = importing.read_package(path, "now")
         self.assertEqual(problem.message, "larger than 10 bytes")
-        problem = catalog_import.read_package(os.path.join(self.folder, "gone.inf"), "now")
+        problem = importing.read_package(os.path.join(self.folder, "gone.inf"), "now")
         self.assertIn("cannot be read", problem.message)
 
     def test_a_fault_of_the_reader_skips_the_file_only(self):
         write(self.folder, "a.inf", package_inf())
         write(self.folder, "b.inf", package_inf(provider="B"))
-        real = catalog_import.read_inf
+        real = importing.read_inf
 
         def failing(data, name):
             if name == "a.inf":
                 raise RuntimeError("a bug")
             return real(data, name)
 
-        with mock.patch.object(catalog_import, "read_inf", failing):
+        with mock.patch.object(importing, "read_inf", failing):
             summary = self.fill(self.folder)
         self.assertEqual(summary.added, 1)
         self.assertIn("RuntimeError: a bug", summary.problems[0].message)
@@ -273,7 +273,7 @@ class CommandLine(Scratch):
     def run_cli(self, *argv) -> tuple:
         out = io.StringIO()
         with contextlib.redirect_stdout(out), contextlib.redirect_stderr(out):
-            status = catalog.main(list(argv))
+            status = catalog_command.main(list(argv))
         return status, out.getvalue()
 
     def test_import_and_status(self):
@@ -304,7 +304,7 @@ class CommandLine(Scratch):
                   "/home/u/.local/share/quillborne/scans.sqlite")]
         for environment, expected in cases:
             with self.subTest(environment), mock.patch.dict(os.environ, environment):
-                self.assertEqual(catalog.default_db(), expected)
+                self.assertEqual(catalog_command.default_db(), expected)
 
     def test_database_that_cannot_be_opened(self):
         blocker = write(self.folder, "file", b"")

@@ -18,7 +18,7 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
-from quillborne_service.catalog import importing as catalog_import
+from quillborne_service.catalog import importing
 from quillborne_service.catalog import store as catalog_store
 from catalog_scan import SAMPLES, make_catalog_tables
 from quillborne_service.drivers.analysis import analyse_scan
@@ -159,7 +159,7 @@ class Pinned(unittest.TestCase):
             db = os.path.join(cls.scratch.name, name + ".sqlite")
             conn = sqlite3.connect(db)
             make_catalog_tables(conn)
-            summary = catalog_import.import_folders(conn, [folder])
+            summary = importing.import_folders(conn, [folder])
             assert not summary.problems, summary.problems
             cls.views[name] = catalog_store.SqliteCatalog(conn)
             cls.folders[name] = folder

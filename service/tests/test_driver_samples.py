@@ -9,7 +9,7 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
-from quillborne_service.catalog import importing as catalog_import
+from quillborne_service.catalog import importing
 from quillborne_service.catalog import store as catalog_store
 from quillborne_service.drivers.analysis import DeviceQuery, analyse_devices
 from quillborne_service.inf.decorations import TargetOs
@@ -109,7 +109,7 @@ class DriverSamples(unittest.TestCase):
         cls.scratch = tempfile.TemporaryDirectory(prefix="qb-driver-samples-")
         cls.conn = sqlite3.connect(os.path.join(cls.scratch.name, "catalog.sqlite"))
         make_catalog_tables(cls.conn)
-        cls.summary = catalog_import.import_folders(cls.conn, [DRIVER_SAMPLES])
+        cls.summary = importing.import_folders(cls.conn, [DRIVER_SAMPLES])
         cls.view = catalog_store.SqliteCatalog(cls.conn)
 
     @classmethod

@@ -17,7 +17,7 @@ import types
 import unittest
 from unittest import mock
 
-from quillborne_service.catalog import importing as catalog_import
+from quillborne_service.catalog import importing
 from quillborne_service.catalog import store as catalog_store
 from quillborne_service.scans import store as scan_store
 
@@ -43,7 +43,7 @@ FIXED = types.SimpleNamespace(**dict(vars(datetime), datetime=FixedDateTime))
 def fixed_clock():
     """Scans arrive, and the catalog is filled, at MOMENT."""
     patches = [mock.patch.object(module, "datetime", FIXED)
-               for module in (scan_store, catalog_store, catalog_import)]
+               for module in (scan_store, catalog_store, importing)]
     for patch in patches:
         patch.start()
     return patches

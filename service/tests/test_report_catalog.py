@@ -8,7 +8,7 @@ import sqlite3
 import tempfile
 import unittest
 
-from quillborne_service.db import migrations as schema
+from quillborne_service.db import migrations
 from quillborne_service.db.database import Database
 
 import catalog_scan
@@ -177,10 +177,10 @@ class CatalogFirst(unittest.TestCase):
             import_samples(path)
             Database(path).close()
             conn = sqlite3.connect(path)
-            version = schema.version_of(conn)
+            version = migrations.version_of(conn)
             conn.close()
             self.assertEqual((version, catalog_scan.packages_in(path)),
-                             (len(schema.MIGRATIONS), 7))
+                             (len(migrations.MIGRATIONS), 7))
 
 
 def import_samples_from(db: str, scratch: str, *names):

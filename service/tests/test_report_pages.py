@@ -16,7 +16,7 @@ from quillborne_service import server
 from quillborne_service.db.database import Database
 from quillborne_service.decoding import scan as scan_decoding
 from quillborne_service.scans.store import ScanStore
-from quillborne_service.web import rendering as report_pages
+from quillborne_service.web import rendering
 
 import page_tree
 from report_samples import (FIRST, LONG_ID, SCRIPT_NAME, changed_devices, main_scan,
@@ -333,7 +333,7 @@ class Sizes(unittest.TestCase):
                  ("\u0661", "\u0661"), ("9" * 5000, "9" * 5000)]
         for text, shown in cases:
             with self.subTest(text):
-                self.assertEqual(report_pages.size_text(text), shown)
+                self.assertEqual(rendering.size_text(text), shown)
 
 
 class OwnFiles(ServiceCase):

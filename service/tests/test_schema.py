@@ -12,8 +12,8 @@ from unittest import mock
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
-from quillborne_service import catalog_command as catalog
-from quillborne_service.db import migrations as schema
+from quillborne_service import catalog_command
+from quillborne_service.db import migrations
 from app_case import AppCase
 from report_samples import FIRST, main_scan
 from quillborne_service.db.database import Database
@@ -38,7 +38,7 @@ def earlier_database(path: str, with_summaries: bool):
 def facts(path: str) -> dict:
     db = sqlite3.connect(path)
     try:
-        return {"version": schema.version_of(db),
+        return {"version": migrations.version_of(db),
                 "journal": db.execute("PRAGMA journal_mode").fetchone()[0],
                 "indexes": {r[1] for r in db.execute("PRAGMA index_list(scans)")},
                 "columns": [r[1] for r in db.execute("PRAGMA table_info(scans)")]}
@@ -66,7 +66,7 @@ class Versions(unittest.TestCase):
                     earlier_database(self.path, shape == "with summaries")
                 store = self.open()
                 found = facts(self.path)
-                self.assertEqual(found["version"], len(schema.MIGRATIONS))
+                self.assertEqual(found["version"], len(migrations.MIGRATIONS))
                 self.assertEqual(found["journal"], "wal")
                 self.assertTrue({"scans_by_hwid", "scans_by_scanid"} <= found["indexes"])
                 self.assertEqual(found["columns"][-6:], ["fields", "edition", "version", "hwid",
@@ -85,11 +85,11 @@ class Versions(unittest.TestCase):
             db.execute("CREATE TABLE catalog (id INTEGER PRIMARY KEY)")
 
         self.open().close()
-        with mock.patch.object(schema, "MIGRATIONS", schema.MIGRATIONS + [catalog]):
+        with mock.patch.object(migrations, "MIGRATIONS", migrations.MIGRATIONS + [catalog]):
             self.open().close()
             self.open().close()
         self.assertEqual(ran, [1])
-        self.assertEqual(facts(self.path)["version"], len(schema.MIGRATIONS) + 1)
+        self.assertEqual(facts(self.path)["version"], len(migrations.MIGRATIONS) + 1)
 
     def test_a_failing_migration_leaves_the_database_as_it_was(self):
         def half_done(db):
@@ -97,18 +97,18 @@ class Versions(unittest.TestCase):
             raise RuntimeError("stopped halfway")
 
         self.open().close()
-        with mock.patch.object(schema, "MIGRATIONS", schema.MIGRATIONS + [half_done]):
+        with mock.patch.object(migrations, "MIGRATIONS", migrations.MIGRATIONS + [half_done]):
             with self.assertRaisesRegex(RuntimeError, "stopped halfway"):
                 self.open()
         with sqlite3.connect(self.path) as db:
             self.assertEqual(db.execute("SELECT name FROM sqlite_master WHERE name = 'catalog'")
                              .fetchall(), [])
-        self.assertEqual(facts(self.path)["version"], len(schema.MIGRATIONS))
+        self.assertEqual(facts(self.path)["version"], len(migrations.MIGRATIONS))
 
     def test_a_database_of_a_later_version_is_not_opened(self):
         with sqlite3.connect(self.path) as db:
-            db.execute("PRAGMA user_version = %d" % (len(schema.MIGRATIONS) + 1))
-        with self.assertRaises(schema.NewerDatabase):
+            db.execute("PRAGMA user_version = %d" % (len(migrations.MIGRATIONS) + 1))
+        with self.assertRaises(migrations.NewerDatabase):
             self.open()
 
     def test_services_and_an_import_opening_one_new_file_at_once(self):
@@ -119,7 +119,7 @@ class Versions(unittest.TestCase):
             Database(path).close()
 
         def catalog_import():
-            catalog._open(path).close()
+            catalog_command._open(path).close()
 
         for number in range(100):
             path = os.path.join(self.dir.name, "new-%d.sqlite" % number)
@@ -140,7 +140,7 @@ class Versions(unittest.TestCase):
             self.assertEqual(failures, [], "file %d" % number)
             found = facts(path)
             self.assertEqual((found["version"], found["journal"]),
-                             (len(schema.MIGRATIONS), "wal"), "file %d" % number)
+                             (len(migrations.MIGRATIONS), "wal"), "file %d" % number)
 
 # A package as version 3 stored it (before the package columns of version 4).
 V3_PACKAGE = ("INSERT INTO catalog_packages VALUES (7, 'ab12', 'CD34', 'old.inf', '/drivers/old.inf',"
@@ -166,7 +166,7 @@ def database_at(path: str, version: int, early_catalog: bool = False):
         if early_catalog:
             for statement in EARLY_CATALOG:
                 db.execute(statement)
-        for migration in schema.MIGRATIONS[:version]:
+        for migration in migrations.MIGRATIONS[:version]:
             db.execute("BEGIN")
             migration(db)
             db.execute("COMMIT")
@@ -189,7 +189,7 @@ def kept(path: str) -> dict:
         tables = {row[0] for row in db.execute("SELECT name FROM sqlite_master")}
         catalog = "catalog_packages" in tables
         return {
-            "version": schema.version_of(db),
+            "version": migrations.version_of(db),
             "scans": db.execute("SELECT scanid, content_type, body, decoded FROM scans").fetchall(),
             "packages": db.execute(
                 "SELECT id, inf_name, driver_version, extension_id, components, members"
@@ -218,7 +218,7 @@ class EveryEarlierVersion(unittest.TestCase):
             (4, False, ([(7, "old.inf", "1.2.3.4", "ext", "[]", "[]")],
                         [("2026-01-01T00:00:00",)], [])),
         ]
-        self.assertEqual(len(schema.MIGRATIONS), 4, "a new migration wants its row here")
+        self.assertEqual(len(migrations.MIGRATIONS), 4, "a new migration wants its row here")
         for version, early, (packages, filled, ids) in cases:
             with self.subTest(version=version, early_catalog=early), \
                     tempfile.TemporaryDirectory() as folder:
@@ -226,10 +226,10 @@ class EveryEarlierVersion(unittest.TestCase):
                 database_at(path, version, early)
                 Database(path).close()
                 self.assertEqual(kept(path), {
-                    "version": len(schema.MIGRATIONS), "scans": scan, "packages": packages,
+                    "version": len(migrations.MIGRATIONS), "scans": scan, "packages": packages,
                     "filled": filled, "ids": ids})
                 Database(path).close()  # opened again: nothing more to do
-                self.assertEqual(kept(path)["version"], len(schema.MIGRATIONS))
+                self.assertEqual(kept(path)["version"], len(migrations.MIGRATIONS))
 
 
 class EarlierScans(AppCase):

@@ -21,7 +21,7 @@ from contextlib import redirect_stderr
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
-from quillborne_service.db import migrations as schema
+from quillborne_service.db import migrations
 from quillborne_service import server
 from app_case import form_body
 from report_samples import FIRST, portable_scan
@@ -175,7 +175,7 @@ class StartUp(unittest.TestCase):
         self.assertEqual(result.returncode, 1)
         self.assertEqual(result.stderr.strip().splitlines(), [
             "server.py: %s: the database is at version 999; this service knows %d"
-            % (path, len(schema.MIGRATIONS))])
+            % (path, len(migrations.MIGRATIONS))])
 
     def test_a_port_in_use_is_said_in_one_line(self):
         with tempfile.TemporaryDirectory() as folder, socket.socket() as taken:

@@ -19,13 +19,13 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 import over_limit_chromium
 import report_browser
-from quillborne_service.db import migrations as schema
+from quillborne_service.db import migrations
 from catalog_scan import SAMPLES
 from test_service_connections import RunningService
 
 SERVICE = os.path.join(HERE, "..")
 LIMIT = 4 * 1024 * 1024
-LATER = len(schema.MIGRATIONS) + 1
+LATER = len(migrations.MIGRATIONS) + 1
 
 
 # Root may read and write any file: a file of no permission is opened as nobody.
@@ -86,7 +86,7 @@ class Databases(unittest.TestCase):
             ("a file of no permission", no_permission, "permission"),
             ("a database of a later version", later_version,
              "the database is at version %d; this service knows %d"
-             % (LATER, len(schema.MIGRATIONS))),
+             % (LATER, len(migrations.MIGRATIONS))),
         ]
 
     def test_a_file_the_service_cannot_take_is_said_in_one_line_and_left_as_it_was(self):
@@ -123,14 +123,14 @@ class Databases(unittest.TestCase):
         with tempfile.TemporaryDirectory() as folder:
             path = os.path.join(folder, "scans.sqlite")
             with sqlite3.connect(path) as db:
-                schema.received_scans(db)
+                migrations.received_scans(db)
                 db.execute("PRAGMA user_version = 1")
             db.close()
             self.assertEqual(run("catalog.py", "import", "--quiet", "--db", path,
                                  SAMPLES).returncode, 0)
             self.assertEqual(run("catalog.py", "status", "--db", path).returncode, 0)
             with sqlite3.connect(path) as db:
-                self.assertEqual(schema.version_of(db), len(schema.MIGRATIONS))
+                self.assertEqual(migrations.version_of(db), len(migrations.MIGRATIONS))
                 self.assertIn("decoded", {row[1] for row in db.execute("PRAGMA table_info(scans)")})
             db.close()
 

@@ -25,7 +25,7 @@ from quillborne_service.decoding import pc1
 from quillborne_service.decoding import scan as scan_decoding
 from quillborne_service.decoding.process import DecodeWorker
 from quillborne_service.scans.store import ScanStore
-from quillborne_service.web import rendering as report_pages
+from quillborne_service.web import rendering
 
 from app_case import FORM, PORT, AppCase, form_body
 from decode_shapes import traced_peak
@@ -182,7 +182,7 @@ class Probes(AppCase):
 class FailingView(AppCase):
     def test_a_view_that_fails_gets_a_short_page_and_one_log_line(self):
         number = self.post(portable_scan(FIRST, HWID))
-        with mock.patch.object(report_pages, "scan_page", side_effect=RuntimeError("boom")):
+        with mock.patch.object(rendering, "scan_page", side_effect=RuntimeError("boom")):
             with self.assertLogs("quillborne.service", "ERROR") as logged:
                 response = self.get("/scans/%d" % number)
         self.assertEqual(response.status_code, 500)
@@ -218,10 +218,10 @@ class DecodedOnceViewsOnlyRead(AppCase):
     def test_each_page_is_rendered_once_while_kept(self):
         first = self.post(main_scan(FIRST, HWID))
         second = self.post(portable_scan(FIRST, HWID))
-        with mock.patch.object(report_pages, "scan_page",
-                               wraps=report_pages.scan_page) as report, \
-                mock.patch.object(report_pages, "changes_page",
-                                  wraps=report_pages.changes_page) as changes:
+        with mock.patch.object(rendering, "scan_page",
+                               wraps=rendering.scan_page) as report, \
+                mock.patch.object(rendering, "changes_page",
+                                  wraps=rendering.changes_page) as changes:
             for _ in range(3):
                 for path in ("/scans/%d" % first, "/scans/%d" % second,
                              "/scans/%d/changes" % second,

@@ -13,7 +13,7 @@ import hashlib
 import os
 import time
 
-from quillborne_service.catalog import store as catalog_store
+from quillborne_service.catalog import store
 from quillborne_service.catalog.archive import ArchiveProblem, ArchiveWalk, Limits, kind_of
 from quillborne_service.drivers.catalog_model import source_text
 from quillborne_service.inf.reader import InfProblem, read_inf
@@ -157,7 +157,7 @@ class _Batches:
         if not self.pending:
             return
         batch = self.pending
-        replaced = catalog_store.write_packages(self.conn, batch)
+        replaced = store.write_packages(self.conn, batch)
         self.summary.replaced += replaced
         self.summary.added += len(batch) - replaced
         self.summary.lines += sum(stored.package.line_count for stored in batch)
@@ -249,7 +249,7 @@ def import_folders(conn, sources: list, report=None, progress=None,
     _skip_all(run, listing_problems)
     run.batches.flush()
     if run.summary.added or run.summary.replaced:
-        catalog_store.mark_filled(conn)
+        store.mark_filled(conn)
     run.summary.seconds = time.monotonic() - started
     return run.summary
 

@@ -2,7 +2,7 @@
 the packages and their models sections, read once from SQLite and answered from memory, as
 catalog_model's views answer (hits, packages, sections_of, snapshot).
 
-An index is known by the catalog's stamp (catalog_store.stamp), which changes whenever the
+An index is known by the catalog's stamp (store.stamp), which changes whenever the
 catalog's packages change: view_for() hands out the index held for the database only when it
 was read at the stamp the caller's snapshot sees, and otherwise builds the new one from that
 snapshot, or lets the caller read SQLite when its snapshot may be older than the index held
@@ -25,7 +25,7 @@ import sys
 import threading
 import time
 
-from quillborne_service.catalog import store as catalog_store
+from quillborne_service.catalog import store
 from quillborne_service.drivers import ranking as driver_ranking
 
 HELD_SYSTEMS = 4  # the systems whose Rankers an index keeps, the most recently used
@@ -53,7 +53,7 @@ class CatalogIndex:
                                                                     for _ in range(3))
         self._descriptions, self._installs = [], []
         self._read_entries(conn)
-        stored = catalog_store.SqliteCatalog(conn)
+        stored = store.SqliteCatalog(conn)
         package_ids = [row[0] for row in conn.execute("SELECT id FROM catalog_packages")]
         self._packages = stored.packages(package_ids)
         self._sections = stored.sections_of(package_ids)
@@ -192,7 +192,7 @@ def view_for(view, stamp: tuple, began: float):
             return view
         _held.pop(key, None)  # never two indexes of one database at once
         with view.snapshot():  # the caller's, or (without one) the stamp read with the index
-            index = CatalogIndex(view.conn, catalog_store.stamp(view.conn))
+            index = CatalogIndex(view.conn, store.stamp(view.conn))
         if key:
             _held[key] = (index, time.monotonic())
         return index if index.stamp == stamp else view

@@ -9,7 +9,7 @@ import contextlib
 import time
 
 from quillborne_service.catalog import index as catalog_index
-from quillborne_service.catalog import store as catalog_store
+from quillborne_service.catalog import store
 from quillborne_service.drivers.analysis import analyse_scan
 
 
@@ -18,7 +18,7 @@ class CatalogNow:
 
     def __init__(self, view):
         self.view, self.began = view, time.monotonic()
-        self.stamp = catalog_store.stamp(view.conn)
+        self.stamp = store.stamp(view.conn)
         self.last_filled, self.packages = self.stamp[0], self.stamp[1]
 
     @property
@@ -40,6 +40,6 @@ class CatalogNow:
 def catalog_now(database):
     """A CatalogNow whose reads, analyses included, all see one state of the catalog of the
     Database."""
-    view = catalog_store.SqliteCatalog(database.catalog_reader())
+    view = store.SqliteCatalog(database.catalog_reader())
     with view.snapshot():
         yield CatalogNow(view)

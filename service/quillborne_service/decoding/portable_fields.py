@@ -7,7 +7,7 @@ same value, above it "?"), so reading the bytes as latin-1 gives its text back e
 import base64
 import re
 
-from quillborne_service.decoding import layouts as scan_layouts
+from quillborne_service.decoding import layouts
 from quillborne_service.decoding.layouts import PORTABLE_DEVICE_FIELDS, posted_text
 
 # What the client's encoder writes: one line, whole groups of four, "=" padding at the end only.
@@ -48,10 +48,10 @@ def read_setup_log(tail: str, lean: bool = False):
     Rows."""
     if not tail.startswith("\r\n"):
         return ([tail] if tail else []), 0
-    read = scan_layouts.Bounded("setup_log_lines")
-    for line in scan_layouts.lines(tail[2:]):
+    read = layouts.Bounded("setup_log_lines")
+    for line in layouts.lines(tail[2:]):
         read.add("setup_log_lines", None if lean else lambda: line)
-    kept = read.rows("setup_log_lines", lambda: scan_layouts.lines(tail[2:])) \
+    kept = read.rows("setup_log_lines", lambda: layouts.lines(tail[2:])) \
         if lean else read.kept["setup_log_lines"]
     return kept, read.left_out.get("setup_log_lines", 0)
 
@@ -65,13 +65,13 @@ def decode_portable_scan(fields: dict, lean: bool = False) -> dict:
             decoded[key] = base64_text(take(name, ""))
         except ValueError as error:
             decoded["errors"][name] = str(error)
-    decoded.update(scan_layouts.parse_report(decoded.get("report", ""), PORTABLE_DEVICE_FIELDS,
+    decoded.update(layouts.parse_report(decoded.get("report", ""), PORTABLE_DEVICE_FIELDS,
                                              devices_first=True, lean=lean))
-    decoded["processes"], left_out = scan_layouts.read_processes(decoded.get("proc", ""), lean)
-    scan_layouts.note_left_out(decoded, "processes", left_out)
+    decoded["processes"], left_out = layouts.read_processes(decoded.get("proc", ""), lean)
+    layouts.note_left_out(decoded, "processes", left_out)
     decoded["setup_log_lines"], left_out = read_setup_log(decoded.get("setup_api_log", ""),
                                                           lean)
-    scan_layouts.note_left_out(decoded, "setup_log_lines", left_out)
+    layouts.note_left_out(decoded, "setup_log_lines", left_out)
     for name in ("version", "portable", "action", "email", "password"):
         decoded[name] = posted_text(take(name, ""))
     return decoded

@@ -16,7 +16,7 @@ import dataclasses
 import operator
 import re
 
-from quillborne_service.drivers import ranking as driver_ranking
+from quillborne_service.drivers import ranking
 from quillborne_service.drivers.verdicts import (BETTER_AVAILABLE, VERDICTS, Installed,
                                                  candidate_dict, extension_dict, parsed_date,
                                                  parsed_version, verdict)
@@ -183,13 +183,13 @@ def find_installed(device: DeviceQuery, found: dict):
     def preference(item):  # through the matching ID, in a section that applies, best rank
         line, (score, id_upper, _) = item
         return (id_upper != release.matching_id, not line.applies,
-                driver_ranking.line_order(line, score))
+                ranking.line_order(line, score))
 
     return min((item for item in found.items() if item[0].package.id == known[0]),
                key=preference), _RULES[known[1]]
 
 
-def estimated_match(device: DeviceQuery, ids: driver_ranking.DeviceIds):
+def estimated_match(device: DeviceQuery, ids: ranking.DeviceIds):
     """The best match the installed driver can have had through its matching ID (as the line's
     hardware ID), or None when the matching ID is not among the device's IDs. A scan without a
     matching ID (a system that gives none) is taken at the best any driver can have: the
@@ -199,14 +199,14 @@ def estimated_match(device: DeviceQuery, ids: driver_ranking.DeviceIds):
         wanted = device.hardware_ids[0].upper()
     if not wanted:
         return None
-    return driver_ranking.identifier_match(wanted, 0, 0, ids)
+    return ranking.identifier_match(wanted, 0, 0, ids)
 
 
-def analyse_device(device: DeviceQuery, ids: driver_ranking.DeviceIds,
-                   ranker: driver_ranking.Ranker, components: dict = None) -> dict:
+def analyse_device(device: DeviceQuery, ids: ranking.DeviceIds,
+                   ranker: ranking.Ranker, components: dict = None) -> dict:
     """components: upper-cased "SWC\\..." ID -> the numbers of the scan's devices with it."""
     found = ranker.scored(ids)
-    best, candidates = driver_ranking.best_of(found)
+    best, candidates = ranking.best_of(found)
     if best is not None:
         best = ranker.candidate(ids, *best)
     installed, has_driver = None, device.has_driver
@@ -219,7 +219,7 @@ def analyse_device(device: DeviceQuery, ids: driver_ranking.DeviceIds,
     has_base = best is not None or has_driver
     extensions = [extension_dict(ranker.candidate(ids, line, match), competing, has_base,
                                  components or {})
-                  for line, match, competing in driver_ranking.extensions_of(found)]
+                  for line, match, competing in ranking.extensions_of(found)]
     return {"number": device.number, "name": device.name, "class": device.class_name,
             "verdict": code, "verdict_text": VERDICTS[code], "reasons": reasons,
             "best": candidate_dict(best) if best is not None else None,
@@ -234,7 +234,7 @@ def software_components(devices: list, ids: list = None) -> dict:
     once)."""
     found = {}
     if ids is None:
-        ids = [driver_ranking.DeviceIds(d.hardware_ids, ()) for d in devices]
+        ids = [ranking.DeviceIds(d.hardware_ids, ()) for d in devices]
     for device, device_ids in zip(devices, ids):
         for key in device_ids.hardware_at:
             if key.startswith("SWC\\") and device.number not in found.get(key, ()):
@@ -244,7 +244,7 @@ def software_components(devices: list, ids: list = None) -> dict:
 
 def analyse_devices(view, devices: list, target: TargetOs) -> list:
     """One result a device; the catalog is asked once for all of them."""
-    ids = [driver_ranking.DeviceIds(d.hardware_ids, d.compatible_ids) for d in devices]
+    ids = [ranking.DeviceIds(d.hardware_ids, d.compatible_ids) for d in devices]
     wanted = set()
     for device_ids in ids:
         wanted.update(device_ids.hardware_at, device_ids.compatible_at)
@@ -254,7 +254,7 @@ def analyse_devices(view, devices: list, target: TargetOs) -> list:
             for device, device_ids in zip(devices, ids)]
 
 
-def scan_ranker(view, wanted: set, target: TargetOs) -> driver_ranking.Ranker:
+def scan_ranker(view, wanted: set, target: TargetOs) -> ranking.Ranker:
     """A Ranker holding every catalog line that names one of the wanted IDs: the one a view
     keeps for the system (catalog_index's, which has ranker()), or one made of its answers."""
     if hasattr(view, "ranker"):
@@ -263,7 +263,7 @@ def scan_ranker(view, wanted: set, target: TargetOs) -> driver_ranking.Ranker:
         hits = view.hits(wanted)
         package_ids = {hit[4] for hit in hits}  # catalog_model.HIT_FIELDS
         packages, sections = view.packages(package_ids), view.sections_of(package_ids)
-    return driver_ranking.Ranker(hits, packages, sections, target)
+    return ranking.Ranker(hits, packages, sections, target)
 
 
 def _system(target: TargetOs) -> dict:

@@ -11,8 +11,8 @@ a malformed FeatureScore) are kept as warnings and the rest of the file is read.
 import dataclasses
 import re
 
-from quillborne_service.inf import versions as driver_versions
-from quillborne_service.inf import decorations as inf_decorations
+from quillborne_service.inf import versions
+from quillborne_service.inf import decorations
 from quillborne_service.inf.classes import is_extension_class
 from quillborne_service.inf.strings import strings_table, substitute
 from quillborne_service.inf.text import InfSyntaxError, decode, parse_sections
@@ -36,7 +36,7 @@ class ModelsSection:
     entry: int  # which [Manufacturer] entry names it, from 0
     manufacturer: str
     name: str  # as Windows looks it up: the entry's name, and ".decoration" when decorated
-    decoration: inf_decorations.Decoration  # None: the undecorated section
+    decoration: decorations.Decoration  # None: the undecorated section
     present: bool  # False: named by the entry but not in the file
     lines: list
 
@@ -153,7 +153,7 @@ def _read_version(reader: _Reader):
         return
     fields = [reader.text(f) for f in entry.fields]
     package.driver_date, package.driver_version_text, package.driver_version = \
-        driver_versions.parse_driver_ver(fields)
+        versions.parse_driver_ver(fields)
     if package.driver_date is None:
         reader.warn(entry.line, "DriverVer has no valid date: %r" % fields[0])
 
@@ -190,14 +190,14 @@ def _read_manufacturers(reader: _Reader):
         if reader.sections.has(base):
             reader.package.models.append(_models_section(reader, number, manufacturer, base, None))
         for text in filter(None, fields[1:]):
-            decoration = inf_decorations.parse_decoration(text)
+            decoration = decorations.parse_decoration(text)
             if not decoration.known:
                 reader.warn(entry.line, "a decoration Windows does not know: %r" % text)
             reader.package.models.append(_models_section(
                 reader, number, manufacturer, "%s.%s" % (base, text), decoration))
 
 
-_PLATFORM_EXTENSIONS = {"NT"} | {"NT" + arch.upper() for arch in inf_decorations.ARCHITECTURES}
+_PLATFORM_EXTENSIONS = {"NT"} | {"NT" + arch.upper() for arch in decorations.ARCHITECTURES}
 
 
 def _install_section_names(reader: _Reader) -> list:

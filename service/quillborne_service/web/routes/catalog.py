@@ -9,7 +9,7 @@ import re
 from flask import Blueprint, current_app, request
 from werkzeug.exceptions import NotFound
 
-from quillborne_service.catalog import browsing as catalog_browsing
+from quillborne_service.catalog import browsing
 from quillborne_service.catalog import id_ranking
 from quillborne_service.catalog.now import catalog_now
 from quillborne_service.decoding.digit_text import number_or_none
@@ -31,14 +31,14 @@ def database():
 def package_list():
     text = request.args.get("q", "")
     try:
-        words = catalog_browsing.filter_words(text)
-    except catalog_browsing.TooManyWords as error:
+        words = browsing.filter_words(text)
+    except browsing.TooManyWords as error:
         return html(message_page("Too many words", [str(error)], [("/catalog", "All packages")]),
                     400)
     # A page number past nine digits is past any list: not found, like any other bad one.
     page = number_or_none(request.args.get("page", "1"), 9) or 0
     with catalog_now(database()) as now:
-        total, rows = catalog_browsing.package_page(now.view.conn, words,
+        total, rows = browsing.package_page(now.view.conn, words,
                                                     (max(page, 1) - 1) * PAGE_SIZE, PAGE_SIZE)
         if page < 1 or (page - 1) * PAGE_SIZE >= max(total, 1):
             return not_found("No such page of packages.", [("/catalog", "Driver catalog")])
@@ -53,7 +53,7 @@ def package_page(digest: str):
     if not _DIGEST.fullmatch(digest):
         raise NotFound()
     with catalog_now(database()) as now:
-        found = catalog_browsing.package(now.view, digest, id_ranking.SYSTEMS)
+        found = browsing.package(now.view, digest, id_ranking.SYSTEMS)
     if found is None:
         return not_found("No package of the catalog has this digest.",
                          [("/catalog", "Driver catalog")])
@@ -72,9 +72,9 @@ def id_page(id_text: str):
             [("?system=" + id_ranking.DEFAULT_SYSTEM.key, id_ranking.DEFAULT_SYSTEM.label)]),
             400)
     with catalog_now(database()) as now:
-        ranking = id_ranking.rank_id(id_text, *catalog_browsing.id_answer(now.view, id_text),
+        ranking = id_ranking.rank_id(id_text, *browsing.id_answer(now.view, id_text),
                                      system)
-        shorter, longer, longer_total = catalog_browsing.related_ids(now.view.conn, id_text)
+        shorter, longer, longer_total = browsing.related_ids(now.view.conn, id_text)
     return html(render("catalog_ids.html", title="Drivers for " + id_text, ranking=ranking,
                        systems=id_ranking.SYSTEMS, shorter=shorter, longer=longer,
                        longer_total=longer_total))
