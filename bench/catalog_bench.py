@@ -232,14 +232,14 @@ def print_import(label: str, summary, import_cpu: float) -> bool:
 
 def import_zip(scratch: str, folder: str) -> bool:
     """The same files imported from a .zip of them; True when there is nothing to object to
-    (a catalog_import that cannot read archives yet is said so, not counted as slow)."""
+    (a catalog import that cannot read archives yet is said so, not counted as slow)."""
     started = time.perf_counter()
     path = make_zip(folder, os.path.join(scratch, "drivers.zip"))
     print("zip: made %s, %.1f MB, in %.1f s" % (
         os.path.basename(path), os.path.getsize(path) / 1e6, time.perf_counter() - started))
     summary, import_cpu = time_import(os.path.join(scratch, "zip.sqlite"), path)
     if summary.files == 0 and summary.problems:
-        print("zip import: this catalog_import reads no .zip (%s)" % summary.problems[0])
+        print("zip import: this catalog import reads no .zip (%s)" % summary.problems[0])
         return True
     return print_import("zip import", summary, import_cpu)
 

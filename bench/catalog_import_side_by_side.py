@@ -10,7 +10,7 @@ child process of its own (the sides' modules have the same names), into a fresh 
         [--profile 15]
 
 The files are catalog_bench's (--files, --lines as there). --zip imports a .zip of them as
-well, on the sides whose catalog_import reads one. --profile N runs each side once more under
+well, on the sides whose catalog import reads one. --profile N runs each side once more under
 cProfile and prints its N entries with the most time of their own, and the N with the most in
 all.
 """

@@ -7,7 +7,7 @@
 
 A SOURCE is a folder (every *.inf below it, and every .zip and .cab archive), an .inf file, or
 a driver pack shipped as a .zip or .cab archive; archives inside archives are read too (a cab
-in a zip), within bounds against archive bombs (catalog_archive.Limits). A damaged or refused
+in a zip), within bounds against archive bombs (catalog.archive.Limits). A damaged or refused
 archive adds nothing and is skipped whole. On a terminal the import shows how far it is on one
 line of stderr, rewritten in place; --quiet, or stderr not a terminal, shows none.
 

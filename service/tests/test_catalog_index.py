@@ -1,4 +1,4 @@
-"""The catalog's index in memory (catalog_index): it answers as the SQLite store does, and an
+"""The catalog's index in memory (catalog.index): it answers as the SQLite store does, and an
 analysis never reads an index of another state of the catalog than its request's."""
 
 import collections

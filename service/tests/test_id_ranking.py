@@ -1,6 +1,6 @@
-"""The ranking of one ID's packages on a chosen system (id_ranking), without the service: small
-catalogs held in memory, each package made for the rule it shows; and how the catalog's pages
-read decorations and architectures (catalog_text)."""
+"""The ranking of one ID's packages on a chosen system (catalog.id_ranking), without the service:
+small catalogs held in memory, each package made for the rule it shows; and how the catalog's
+pages read decorations and architectures (catalog.text)."""
 
 import unittest
 

@@ -1,7 +1,7 @@
 """The driver catalog as its own pages read it: a page of packages (all, or those a filter
 finds), one package with its models sections and lines, and what the catalog holds for one ID.
 
-Reads only, in SQL through a catalog view (catalog_store.SqliteCatalog over the thread's catalog
+Reads only, in SQL through a catalog view (catalog.store.SqliteCatalog over the thread's catalog
 reader, see catalog.now); the caller holds the view's snapshot, so that one page's reads see one
 state of the catalog.
 """
@@ -203,7 +203,7 @@ def _undecorated_name(section) -> str:
 def id_answer(view, id_text: str) -> tuple:
     """What ranking the ID needs: (its hits, their packages, those packages' sections)."""
     hits = view.hits([id_text.upper()])
-    package_ids = {hit[4] for hit in hits}  # catalog_model.HIT_FIELDS
+    package_ids = {hit[4] for hit in hits}  # drivers.catalog_model.HIT_FIELDS
     return hits, view.packages(package_ids), view.sections_of(package_ids)
 
 

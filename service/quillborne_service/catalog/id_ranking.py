@@ -1,12 +1,12 @@
 """The catalog's packages for one ID, ranked as Windows would rank them on a system a person
 picks, for a device whose first hardware ID is that ID: what a /catalog/ids page shows.
 
-The ranking is the report's (driver_ranking): Ranker.scored over the catalog's hits for the ID,
+The ranking is the report's (drivers.ranking): Ranker.scored over the catalog's hits for the ID,
 then line_order. Base packages come in the order Windows would take them, those whose models
 section this system does not take apart with the reason; extension packages are grouped by
 ExtensionId, the one Windows would apply (extensions_of) marked.
 
-Pure: takes what the catalog answered for the ID (catalog_model's hits, packages, sections).
+Pure: takes what the catalog answered for the ID (drivers.catalog_model's hits, packages, sections).
 """
 
 import dataclasses
@@ -53,12 +53,12 @@ class Entry:
     """One catalog line that names the ID, as ranked on the system."""
     line: driver_ranking.RankedLine
     rank: int
-    match: dict  # driver_ranking.match
+    match: dict  # drivers.ranking.match
     why_not: str = ""  # why its models section is not taken on this system; "" when it is
     chosen: bool = False  # the extension Windows would apply, of its ExtensionId
 
     @property
-    def package(self):  # catalog_model.CatalogPackage
+    def package(self):  # drivers.catalog_model.CatalogPackage
         return self.line.package
 
     @property
@@ -99,7 +99,7 @@ class IdRanking:
 
 def rank_id(id_text: str, hits: list, packages: dict, sections_by_package: dict,
             system: System) -> IdRanking:
-    """Ranks the hits for id_text (catalog_model.HIT_FIELDS rows) as for a device with that
+    """Ranks the hits for id_text (drivers.catalog_model.HIT_FIELDS rows) as for a device with that
     single hardware ID."""
     ranker = driver_ranking.Ranker(hits, packages, sections_by_package, system.target)
     ids = driver_ranking.DeviceIds([id_text], [])
@@ -146,7 +146,7 @@ def why_not_taken(section, ranker: driver_ranking.Ranker) -> str:
 
 def refusal(decoration, target: TargetOs):
     """What a decoration (None: undecorated) asks that the system is not, or None when it
-    applies; in the order inf_decorations.applies looks."""
+    applies; in the order inf.decorations.applies looks."""
     if decoration is None:
         if inf_decorations.undecorated_applies(target):
             return None

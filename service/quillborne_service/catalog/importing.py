@@ -1,10 +1,11 @@
 """Filling the driver catalog from driver packages as they come: folders (a driver store
 export, unpacked driver packs), INF files, and driver packs shipped as .zip or .cab archives,
-with the archives inside them (catalog_archive). Every *.inf and archive below a folder is read,
+with the archives inside them (catalog.archive). Every *.inf and archive below a folder is read,
 names in any case; an INF that cannot be read or that Windows would refuse is reported with its
 name and line and skipped, and the rest of the import goes on. An archive that is damaged or
 breaks a bound (an archive bomb?) gives nothing at all, so that the catalog never holds half of
-a pack; each package remembers where it came from (path, members; catalog_model.source_text).
+a pack; each package remembers where it came from (path, members;
+drivers.catalog_model.source_text).
 """
 
 import dataclasses
@@ -24,7 +25,7 @@ MAX_INF_BYTES = 64 * 1024 * 1024  # far above any real INF; a larger file is not
 
 @dataclasses.dataclass
 class StoredPackage:
-    package: object  # inf_reader.InfPackage
+    package: object  # inf.reader.InfPackage
     digest: str
     md5: str
     path: str  # the INF file, or the outermost archive holding it
@@ -235,7 +236,7 @@ def import_folders(conn, sources: list, report=None, progress=None,
     archive below it), an INF file, or a .zip or .cab archive. report(problem) is called for
     each file skipped, as it happens (for an archive's, once it has been read whole);
     progress.update(files read, packages read, source bytes read) as files are read, when a
-    progress is given (catalog_progress.Progress; the whole is source_bytes(sources)). conn is
+    progress is given (catalog.progress.Progress; the whole is source_bytes(sources)). conn is
     the write connection of a Database, whose migrations made the catalog's tables."""
     started = time.monotonic()
     run = _Import(conn, report, progress, limits)

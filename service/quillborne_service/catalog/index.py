@@ -1,15 +1,15 @@
 """The driver catalog held in memory for matching, one version of it a database: the ID index,
 the packages and their models sections, read once from SQLite and answered from memory, as
-catalog_model's views answer (hits, packages, sections_of, snapshot).
+drivers.catalog_model's views answer (hits, packages, sections_of, snapshot).
 
-An index is known by the catalog's stamp (store.stamp), which changes whenever the
+An index is known by the catalog's stamp (catalog.store.stamp), which changes whenever the
 catalog's packages change: view_for() hands out the index held for the database only when it
 was read at the stamp the caller's snapshot sees, and otherwise builds the new one from that
 snapshot, or lets the caller read SQLite when its snapshot may be older than the index held
 (a request begun before an import committed does not bring back the catalog before it). A
 process holds one index a database: the one held is dropped before another is built.
 
-Matching also keeps, per system (inf_decorations.TargetOs), a driver_ranking.Ranker that grows
+Matching also keeps, per system (inf.decorations.TargetOs), a drivers.ranking.Ranker that grows
 with the IDs the scans ask for (ranker()): which sections apply and each line's rank parts
 are then worked out once a catalog version and system, rather than once a scan.
 
@@ -97,7 +97,7 @@ class CatalogIndex:
         return contextlib.nullcontext()  # one version of the catalog, whenever it is read
 
     def hits(self, ids_upper) -> list:
-        """catalog_model.HIT_FIELDS rows, ordered as SqliteCatalog orders them (by ID, then
+        """drivers.catalog_model.HIT_FIELDS rows, ordered as SqliteCatalog orders them (by ID, then
         line and kind: the index's own order). Most IDs of a scan are not in the catalog: only
         those that are get sorted."""
         places, starts = self._places, self._starts

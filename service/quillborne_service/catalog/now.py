@@ -1,7 +1,7 @@
 """The driver catalog as the pages and the JSON read it: whether there is one, what changes with
 it (for the page cache), and a scan's analysis against it as it is now. Reads only, through the
 thread's own catalog reader of the Database, in one read transaction a request; an
-analysis reads the catalog's index in memory (catalog_index) of the stamp that transaction
+analysis reads the catalog's index in memory (catalog.index) of the stamp that transaction
 sees.
 """
 

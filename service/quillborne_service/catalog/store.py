@@ -162,7 +162,7 @@ _HITS = ("SELECT id_upper, kind, position, line_id, package_id, section_id, desc
 
 
 class SqliteCatalog:
-    """The catalog_model view over the tables: every look-up goes through an index."""
+    """The drivers.catalog_model view over the tables: every look-up goes through an index."""
 
     def __init__(self, conn):
         self.conn = conn
@@ -181,8 +181,8 @@ class SqliteCatalog:
             self.conn.execute("COMMIT")
 
     def hits(self, ids_upper) -> list:
-        """catalog_model.HIT_FIELDS rows, read from the ID index alone. The IDs are asked for
-        in order, so that each chunk reads neighbouring pages of the index."""
+        """drivers.catalog_model.HIT_FIELDS rows, read from the ID index alone. The IDs are asked
+        for in order, so that each chunk reads neighbouring pages of the index."""
         rows = []
         for chunk in _chunks(sorted(set(ids_upper))):
             rows += self.conn.execute(_HITS % _marks(chunk), chunk).fetchall()

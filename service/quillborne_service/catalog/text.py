@@ -1,8 +1,8 @@
 """How a person reads the driver catalog's values on its pages: a models section's decoration
 (architecture, Windows version and build, product type) and the architectures a package serves.
-Where a package came from reads as the report has it (catalog_model.source_text).
+Where a package came from reads as the report has it (drivers.catalog_model.source_text).
 
-Pure: takes what the catalog stores (inf_decorations.Decoration, or None for an undecorated
+Pure: takes what the catalog stores (inf.decorations.Decoration, or None for an undecorated
 section).
 """
 
@@ -90,7 +90,7 @@ def section_architecture(decoration):
 
 def architectures(decorations) -> list:
     """The names of the architectures a package's models sections (their decorations, None
-    for undecorated) serve: "any" first, then in inf_decorations' order."""
+    for undecorated) serve: "any" first, then in inf.decorations' order."""
     found = {section_architecture(d) for d in decorations} - {None}
     order = [ANY_ARCHITECTURE] + list(ARCHITECTURES)
     return [architecture_name(arch) for arch in order if arch in found]

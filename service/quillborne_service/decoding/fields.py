@@ -55,7 +55,7 @@ def edition(fields: dict) -> str:
 def decode_scan(fields: dict, lean: bool = False) -> dict:
     """Everything readable in one posted scan; a field that fails to decode gets an error.
 
-    Lean (for the decoded JSON only): the lists are scan_layouts.Rows, and each posted field
+    Lean (for the decoded JSON only): the lists are decoding.layouts.Rows, and each posted field
     is taken out of `fields` once read, so that its text is let go as soon as it is decoded.
     """
     if edition(fields) == "portable":

@@ -3,7 +3,7 @@ summary that lists and the search for a computer's earlier scan read.
 
 Pure: takes the fields as stored (JSON text of the posted (name, value) pairs).
 
-The decoding process decodes lean (scan_fields.decode_scan): its lists are rows made one at a
+The decoding process decodes lean (decoding.fields.decode_scan): its lists are rows made one at a
 time as the JSON is written, and the JSON grows a piece at a time, long texts escaped a slice
 at a time, so that it holds the decoded texts and the JSON once, and little else
 (bench/decode_memory.py).

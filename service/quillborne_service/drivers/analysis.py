@@ -92,7 +92,7 @@ _QUERY_FIELDS = ("Name", "ClassName", "HardwareIDs", "CompatibleIDs", "MatchingD
 
 
 def device_queries(decoded: dict) -> list:
-    """The devices of a decoded scan (scan_fields.decode_scan), either edition. A field the
+    """The devices of a decoded scan (decoding.fields.decode_scan), either edition. A field the
     edition does not send, or a device does not have, reads as empty."""
     names = list(decoded.get("device_fields") or [])
     width, at = len(names), {name: index for index, name in enumerate(names)}
@@ -256,7 +256,7 @@ def analyse_devices(view, devices: list, target: TargetOs) -> list:
 
 def scan_ranker(view, wanted: set, target: TargetOs) -> ranking.Ranker:
     """A Ranker holding every catalog line that names one of the wanted IDs: the one a view
-    keeps for the system (catalog_index's, which has ranker()), or one made of its answers."""
+    keeps for the system (catalog.index's, which has ranker()), or one made of its answers."""
     if hasattr(view, "ranker"):
         return view.ranker(wanted, target)
     with view.snapshot():

@@ -5,7 +5,7 @@ place in the line's list). An index entry carries what ranking needs of its line
 matching a scan reads the index and no line.
 
 flatten() is the one place that turns a read INF into those rows; the SQLite store
-(catalog_store) and MemoryCatalog here both use it, so they answer alike.
+(catalog.store) and MemoryCatalog here both use it, so they answer alike.
 """
 
 import contextlib
@@ -47,7 +47,7 @@ class CatalogSection:
     package_id: int
     entry: int  # the [Manufacturer] entry naming it
     name: str
-    decoration: object  # inf_decorations.Decoration, or None when undecorated
+    decoration: object  # inf.decorations.Decoration, or None when undecorated
 
 
 # What a view's hits() answers: plain tuples (they come straight from SQLite), one an index
@@ -78,7 +78,7 @@ def line_ids(hardware_id: str, compatible_ids) -> list:
 
 
 def flatten(package) -> Flat:
-    """Rows of one inf_reader.InfPackage."""
+    """Rows of one inf.reader.InfPackage."""
     flat = Flat([], [], [])
     for section in package.models:
         decoration = section.decoration.text if section.decoration is not None else None

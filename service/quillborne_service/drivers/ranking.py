@@ -75,7 +75,7 @@ class RankedLine:
     order: tuple  # package_order
     applies: bool  # its models section is the one Windows takes on this system
     extension: bool  # its package is an extension package, never the device's driver
-    # What a report shows of the line whatever the device (driver_verdicts), made when first
+    # What a report shows of the line whatever the device (drivers.verdicts), made when first
     # shown: a scan shows many lines more than once.
     shown: dict = None
     shown_text: str = None
@@ -185,7 +185,7 @@ def feature_score(package, install_section: str, arch: str) -> int:
 
 
 def _chosen_index(decorations: tuple, target) -> int:
-    """inf_decorations.choose as an index into the decorations (-1: the undecorated
+    """inf.decorations.choose as an index into the decorations (-1: the undecorated
     section)."""
     choice = inf_decorations.choose(list(decorations), target)
     if choice is None or choice == "":

@@ -36,7 +36,7 @@ def estimated_rank(match: dict) -> int:
 
 
 def match_text(match: dict) -> str:
-    """driver_ranking.match as a person reads it."""
+    """drivers.ranking.match as a person reads it."""
     line_place = ("hardware ID" if match["inf_list"] == "hardware" else
                   f"compatible ID {match['inf_position'] + 1}")
     return (f"{match['device_id']}, the device's {match['device_list']} ID "
@@ -168,7 +168,7 @@ def _components(package, components: dict) -> list:
 
 
 def extension_dict(candidate, competing: int, has_base: bool, components: dict) -> dict:
-    """An extension package Windows would apply to the device (driver_ranking.extensions_of),
+    """An extension package Windows would apply to the device (drivers.ranking.extensions_of),
     as the report and its JSON give it: the line, its match, and why it is the one."""
     p = candidate.package
     result = candidate_dict(candidate)

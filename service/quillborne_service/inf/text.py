@@ -1,5 +1,5 @@
 """INF text as Windows reads it: the bytes decoded, lines joined and split into sections,
-entries and fields. What the entries mean is inf_reader's business.
+entries and fields. What the entries mean is inf.reader's business.
 
 - Encoding: UTF-16 LE with its byte-order mark, UTF-8 with its mark, else the ANSI code page
   (cp1252; its five unassigned bytes read as the code points of the same value).

@@ -1,7 +1,7 @@
 """What changed between two scans of one computer: devices added and removed, and drivers whose
 version, date or provider changed.
 
-Pure: takes two device lists (scan_report.devices). A device is known again by its first
+Pure: takes two device lists (scans.report.devices). A device is known again by its first
 hardware id (by its name when it has none); several devices of one id, such as two identical
 ports, are paired by instance id, then by driver key, then in the order sent. The driver key is
 not part of a device's identity, so a device that gains its first driver shows as changed.
@@ -14,7 +14,7 @@ DRIVER_FIELDS = [("version", "Version"), ("date_text", "Date"), ("provider", "Pr
 
 @dataclasses.dataclass
 class Change:
-    before: object  # scan_report.Device
+    before: object  # scans.report.Device
     after: object
     fields: list  # (label, before, after) of each driver field that differs
 

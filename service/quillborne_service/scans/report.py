@@ -2,7 +2,7 @@
 with its driver's age and its problem's meaning, the counts at a glance, and the devices grouped
 by class with the troubled ones first.
 
-Pure: takes the decoded scan (scan_fields.decode_scan) and the day to measure ages from.
+Pure: takes the decoded scan (decoding.fields.decode_scan) and the day to measure ages from.
 """
 
 import dataclasses

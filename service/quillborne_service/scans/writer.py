@@ -1,6 +1,6 @@
 """The one thread that has scans decoded and writes what it found. Pages never decode or write;
 they ask the writer, and wait for it a moment at most. The decoding itself runs in a process of
-its own (decode_worker), so that the pages answered meanwhile do not wait for it.
+its own (decoding.process), so that the pages answered meanwhile do not wait for it.
 
 What it reads next: a scan a page asked for, then a scan just posted, then the backlog: every
 scan the file holds not decoded or not summarised yet (kept by an earlier version, or posted

@@ -1,4 +1,4 @@
-"""The driver catalog's analysis of a scan (driver_analysis.analyse_scan) as the report shows
+"""The driver catalog's analysis of a scan (drivers.analysis.analyse_scan) as the report shows
 it: for each device its verdict, the catalog's best line in a few words, and the reasons.
 
 Pure: takes the analysis (plain values).

@@ -42,7 +42,7 @@ DEFAULTS = {
     # A page posts 12 fields and its address one: no post needs more.
     "MAX_FORM_FIELDS": 100,
     # How long a page waits for the writer to decode a scan it shows (a few pages at once,
-    # scan_reading): past it, the page says the scan is being read and asks again itself.
+    # scans.reading): past it, the page says the scan is being read and asks again itself.
     "DECODE_WAIT_SECONDS": 0.5,
     # Rendered reports and changes pages kept: half a dozen reports of 1,000 devices.
     "PAGE_CACHE_BYTES": 8 * 1024 * 1024,

@@ -90,7 +90,7 @@ def process_row(process: dict) -> dict:
 def scan_page(scan: dict, decoded: dict, previous=None, analysis=None,
               no_catalog: bool = False) -> bytes:
     """The report of one scan; `previous` is the summary of the same computer's scan before it;
-    `analysis` the driver catalog's (driver_analysis.analyse_scan, with "catalog"), or None:
+    `analysis` the driver catalog's (drivers.analysis.analyse_scan, with "catalog"), or None:
     then `no_catalog` says there is no catalog yet."""
     devices = scan_report.devices(decoded, arrival_day(scan["received"]))
     processes = decoded.get("processes", [])
