@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "portable/support/scan_progress.h"
-#include "portable/devices/device_source.h"
+#include "portable/devices/device_walk.h"
 
 namespace qb::portable::test::devices {
 
