@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "shared/win/handles_win.h"
 #include "main/app/form_base_win.h"
+#include "shared/win/handles_win.h"
 
 namespace qb::main {
 

@@ -6,10 +6,12 @@
 #include "main/app/app_texts.h"
 #include "main/app/artwork_ids.h"
 #include "main/app/scan_end_win.h"
-#include "main/scan/submission_page.h"
 #include "main/app/wait_window_win.h"
-#include "shared/win/accessible_name_win.h"
+#include "main/scan/scan_run_win.h"
+#include "main/scan/submission_page.h"
 #include "shared/dpi_scale.h"
+#include "shared/error.h"
+#include "shared/win/accessible_name_win.h"
 #include "shared/win/bitmap_win.h"
 #include "shared/win/click_on_release_win.h"
 #include "shared/win/dpi_win.h"
@@ -149,6 +151,19 @@ void TForm1::Image1Click() {
   const ScanHold hold(Handle(), waiting_ ? waiting_->Handle() : nullptr);
   if (waiting_) waiting_->ShowAndPaint();
   DoScan();
+}
+
+std::string TForm1::BuildDriverReport() {
+  return qb::main::BuildDriverReport(*driver_controller_, *pc_info_controller_);
+}
+
+void TForm1::DoScan() {
+  // Without the services (start-up failed) there is nothing to take an inventory of.
+  if (!driver_controller_ || !pc_info_controller_)
+    throw Error("The device inventory is not available");
+  // The template is read before the inventory starts, the check box once the page is written.
+  RunScan({Handle(), TemplateText(), app_version_, [this] { return InternetUnavailable(); }},
+          *driver_controller_, *pc_info_controller_);
 }
 
 void TForm1::Label4Click() {

@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "main/app/form_base_win.h"
 #include "main/devices/device_walk_win.h"
 #include "main/pcinfo/computer_info_win.h"
 #include "shared/win/handles_win.h"
 #include "shared/win/keyboard_win.h"
-#include "main/app/form_base_win.h"
 
 namespace qb::main {
 
@@ -46,8 +46,8 @@ class TForm1 : public FormBase {
   void FormCreate();
   void Image1Click();
   void Label4Click();
-  void DoScan();                    // scan_run_win.cpp
-  std::string BuildDriverReport();  // scan_run_win.cpp: enumerates afresh, then the report text
+  void DoScan();                    // RunScan (main/scan/scan_run_win.h) over this window
+  std::string BuildDriverReport();  // enumerates afresh, then the report text
 
   // "6.0", or "6.0.001" when no uploader lies in the working directory.
   const std::string& AppVersion() const { return app_version_; }

@@ -4,9 +4,9 @@
 
 #include <optional>
 
+#include "main/app/form_base_win.h"
 #include "shared/win/handles_win.h"
 #include "shared/win/message_box_win.h"
-#include "main/app/form_base_win.h"
 
 namespace qb::main {
 

@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "main/devices/setup_api_win.h"
 #include "main/devices/device_properties.h"
 #include "main/devices/driver_key_values_win.h"
+#include "main/devices/setup_api_win.h"
 #include "shared/win/system_error_win.h"
 
 namespace qb::main {

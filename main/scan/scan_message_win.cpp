@@ -1,6 +1,6 @@
 #include "main/scan/scan_message_win.h"
 
-#include "main/app/app_texts.h"
+#include "main/support/app_identity.h"
 #include "shared/win/message_box_win.h"
 
 namespace qb::main {

@@ -2,7 +2,7 @@
 
 #include <shellapi.h>
 
-#include "main/app/app_texts.h"
+#include "main/support/app_identity.h"
 
 namespace qb::main {
 

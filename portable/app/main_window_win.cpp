@@ -6,12 +6,12 @@
 #include <algorithm>
 
 #include "portable/app/account_settings_win.h"
-#include "portable/support/app_identity.h"
 #include "portable/app/artwork_ids.h"
-#include "portable/support/settings_win.h"
+#include "portable/pcinfo/computer_fallbacks_win.h"
 #include "portable/scan/scan_run_win.h"
 #include "portable/scan/submission_page.h"
-#include "portable/pcinfo/computer_fallbacks_win.h"
+#include "portable/support/app_identity.h"
+#include "portable/support/settings_win.h"
 #include "shared/dpi_scale.h"
 #include "shared/win/accessible_name_win.h"
 #include "shared/win/ansi_win.h"
@@ -152,7 +152,17 @@ void MainFrm::StartScan(const std::wstring& mode) {
 }
 
 void MainFrm::ScanDrivers(const std::wstring& mode) {
-  ScanSession({Handle(), txtDriverTemplate, *wait_, *account_, *trace_, bStopScan}).Run(mode);
+  ScanForms forms{Handle(),
+                  txtDriverTemplate,
+                  [this](const std::wstring& text) { wait_->SetStatus(text); },
+                  [this] {
+                    if (wait_->Visible()) wait_->Unload();
+                  },
+                  [this] { return account_->Email(); },
+                  [this] { return account_->Password(); },
+                  [this](const std::wstring& line) { trace_->AppendTrace(line); },
+                  bStopScan};
+  ScanSession(forms).Run(mode);
 }
 
 void MainFrm::Picture1_Drop() { StartScan(L"online"); }

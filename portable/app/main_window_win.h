@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "portable/app/form_base_win.h"
 #include "portable/app/account_window_win.h"
-#include "portable/app/wait_window_win.h"
+#include "portable/app/form_base_win.h"
 #include "portable/app/trace_box_win.h"
+#include "portable/app/wait_window_win.h"
 #include "shared/win/keyboard_win.h"
 
 namespace qb::portable {

@@ -4,9 +4,9 @@
 #include <functional>
 #include <string>
 
-#include "portable/support/scan_progress.h"
 #include "portable/devices/device_report_texts.h"
 #include "portable/devices/device_walk.h"
+#include "portable/support/scan_progress.h"
 
 namespace qb::portable {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "portable/support/scan_progress.h"
 #include "portable/pcinfo/wmi_source.h"
+#include "portable/support/scan_progress.h"
 
 namespace qb::portable {
 

@@ -1,9 +1,9 @@
 #include "portable/scan/scan_delivery_win.h"
 
+#include "portable/scan/save_dialog_hook_win.h"
+#include "portable/support/page_folders_win.h"
 #include "portable/support/settings_win.h"
 #include "portable/support/shell_open_win.h"
-#include "portable/support/page_folders_win.h"
-#include "portable/scan/save_dialog_hook_win.h"
 #include "shared/win/ansi_win.h"
 #include "shared/win/environment_win.h"
 

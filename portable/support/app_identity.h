@@ -1,5 +1,5 @@
 #pragma once
-// Texts of the portable edition's windows that appear in more than one place.
+// The program's name as its windows and message boxes give it.
 
 namespace qb::portable {
 

@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "portable/support/log_entry.h"
 #include "portable/support/ini_file_win.h"
+#include "portable/support/log_entry.h"
 #include "portable/support/vb_error.h"
 #include "shared/win/ansi_win.h"
 #include "shared/win/environment_win.h"

@@ -13,8 +13,8 @@
 #include <map>
 #include <string>
 
-#include "main/support/shell_open_win.h"
 #include "main/scan/submission_page.h"
+#include "main/support/shell_open_win.h"
 #include "main/support/text_file_win.h"
 #include "shared/win/scan_id_win.h"
 

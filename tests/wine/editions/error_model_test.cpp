@@ -10,10 +10,10 @@
 #include <optional>
 #include <string>
 
-#include "main/support/text_file_win.h"
 #include "main/pcinfo/computer_info_win.h"
-#include "portable/support/settings_win.h"
+#include "main/support/text_file_win.h"
 #include "portable/support/ini_file_win.h"
+#include "portable/support/settings_win.h"
 #include "scratch_folder.h"
 #include "shared/error.h"
 #include "shared/win/com_win.h"

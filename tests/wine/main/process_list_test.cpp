@@ -8,9 +8,9 @@
 #include <regex>
 #include <string>
 
-#include "main/support/file_md5_win.h"
 #include "main/processes/process_list.h"
 #include "main/processes/version_strings_win.h"
+#include "main/support/file_md5_win.h"
 #include "shared/win/com_win.h"
 #include "shared/win/handles_win.h"
 #include "shared/win/wmi_win.h"

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "portable/support/shell_open_win.h"
 #include "portable/scan/scan_id_win.h"
+#include "portable/support/shell_open_win.h"
 #include "scratch_folder.h"
 
 namespace {

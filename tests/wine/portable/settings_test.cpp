@@ -1,5 +1,5 @@
-#include "portable/support/settings_win.h"
 #include "portable/support/path_exists_win.h"
+#include "portable/support/settings_win.h"
 
 #include <windows.h>
 
