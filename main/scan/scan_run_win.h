@@ -22,10 +22,10 @@ struct ScanWindow {
 // Enumerates the devices afresh, then the report text with the computer facts.
 std::string BuildDriverReport(DriverController& drivers, PCInfoController& pcInfo);
 
-// One scan: the page written to driver.html in the temporary folder, then opened in the browser;
-// offline, also copied as drivers.html to the folder the user picks, which is then opened, and
-// the uploader started with the scan id when it is there. An error ends the scan and reaches the
-// caller.
+// One scan: the page is written to driver.html in %TEMP%\quillborne, then opened in the browser;
+// offline, it is copied instead as drivers.html to the folder the user picks, which is then
+// opened, and the uploader is started with the scan id when it is there. An error ends the scan
+// and reaches the caller.
 void RunScan(const ScanWindow& window, DriverController& drivers, PCInfoController& pcInfo);
 
 }  // namespace qb::main
