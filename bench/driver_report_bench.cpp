@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "main/app/driver_report.h"
+#include "main/scan/scan_report.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "portable/devices/device_manager_api.h"
+#include "portable/devices/device_report.h"
 
 namespace {
 

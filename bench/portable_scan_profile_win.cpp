@@ -17,12 +17,12 @@
 #include <memory>
 #include <string>
 
-#include "portable/app/file_module_win.h"
 #include "portable/app/form_base_win.h"
-#include "portable/app/frm_wait_win.h"
-#include "portable/app/scan_message_win.h"
-#include "portable/devices/device_manager_api.h"
-#include "portable/devices/device_source_win.h"
+#include "portable/app/wait_window_win.h"
+#include "portable/devices/device_report.h"
+#include "portable/devices/device_walk_win.h"
+#include "portable/scan/scan_message_win.h"
+#include "portable/support/settings_win.h"
 #include "shared/win/ansi_win.h"
 #include "shared/win/handles_win.h"
 #include "shared/win/message_loop_win.h"

@@ -49,3 +49,20 @@ function(qb_test_program target)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON
     UNITY_BUILD_BATCH_SIZE ${QB_TEST_UNITY_BATCH})
 endfunction()
+
+# A text file built into a target as a header of the build's own ("generated/<header>"), holding
+# its bytes as one string constant NAME of type CHAR[] in NAMESPACE: the submission pages are kept
+# as HTML files, so that their difference is a diff. A change to the file rebuilds the target.
+function(qb_embed_text target)
+  cmake_parse_arguments(A "" "FILE;HEADER;NAMESPACE;NAME;CHAR;PREFIX" "" ${ARGN})
+  set(input "${CMAKE_SOURCE_DIR}/${A_FILE}")
+  set(output "${CMAKE_BINARY_DIR}/generated/${A_HEADER}")
+  set(script "${CMAKE_SOURCE_DIR}/cmake/embed_text.cmake")
+  add_custom_command(OUTPUT "${output}"
+    COMMAND "${CMAKE_COMMAND}" "-DINPUT=${input}" "-DOUTPUT=${output}"
+            "-DNAMESPACE=${A_NAMESPACE}" "-DNAME=${A_NAME}" "-DCHAR=${A_CHAR}"
+            "-DPREFIX=${A_PREFIX}" -P "${script}"
+    DEPENDS "${input}" "${script}"
+    COMMENT "Embedding ${A_FILE}" VERBATIM)
+  target_sources(${target} PRIVATE "${output}")
+endfunction()

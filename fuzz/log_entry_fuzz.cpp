@@ -2,7 +2,7 @@
 // the message, whatever they hold; a log is restarted exactly when it exists and holds more
 // than 1048576 bytes (a log of exactly that size is still appended to).
 #include "fuzz_support.h"
-#include "portable/app/log_entry.h"
+#include "portable/support/log_entry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   FuzzedDataProvider data(bytes, size);

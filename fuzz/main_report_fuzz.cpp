@@ -3,7 +3,7 @@
 // ends of the whole text lose blanks and control characters.
 #include <vector>
 
-#include "main/app/driver_report.h"
+#include "main/scan/scan_report.h"
 #include "report_check.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "page_fill_check.h"
-#include "portable/app/submission_page.h"
+#include "portable/scan/submission_page.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   FuzzedDataProvider data(bytes, size);

@@ -4,9 +4,9 @@
 // fields a record wherever no value brings its own separator or line break.
 #include <vector>
 
-#include "portable/devices/device_manager_api.h"
-#include "portable/devices/scan_result.h"
 #include "portable/device_test_fakes.h"
+#include "portable/devices/device_report.h"
+#include "portable/scan/scan_report.h"
 #include "report_check.h"
 
 namespace {

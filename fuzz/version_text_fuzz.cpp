@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "portable/processes/version_info.h"
+#include "portable/processes/version_strings.h"
 
 namespace {
 

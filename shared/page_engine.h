@@ -1,8 +1,8 @@
 #pragma once
 // The submission page engine both editions share, over narrow (ANSI) and wide text alike: the
-// template built from the text written in the source, HTML escaping, and the fill of the
-// template's placeholders. What differs between the editions (the names, their values, how names
-// compare) comes in as arguments.
+// template built from an edition's page file (submission_page.html, built into the program as a
+// string constant), HTML escaping, and the fill of the template's placeholders. What differs
+// between the editions (the names, their values, how names compare) comes in as arguments.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,9 +22,8 @@ struct Placeholder {
   std::basic_string_view<Char> value;
 };
 
-// A template written in the source as a raw string literal, as the page carries it: every LF
-// (a literal's line end, whatever the source file's) becomes CR LF, then every `marker` becomes
-// `address`, inserted as it stands.
+// A template from a page file kept with LF line ends, as the page carries it: every LF becomes
+// CR LF, then every `marker` becomes `address`, inserted as it stands.
 template <typename Char>
 std::basic_string<Char> ExpandTemplate(std::basic_string_view<Char> lfText,
                                        std::basic_string_view<Char> marker,

@@ -3,14 +3,9 @@
 #include <string>
 
 #include "main/pcinfo/computer_facts.h"
+#include "main/support/app_identity.h"
 
 namespace qb::main {
-
-// Titles the task-bar button and every message box.
-inline constexpr const char* kApplicationTitle = "Quillborne";
-inline constexpr const char* kBaseVersion = "6.0";
-// The uploader; when it lies in the working directory the version loses its build suffix.
-inline constexpr const char* kUploaderFileName = "Tallowmere.exe";
 
 // "6.0" with the uploader present, "6.0.001" without it.
 std::string AppVersionFor(bool uploaderPresent);

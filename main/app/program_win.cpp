@@ -3,11 +3,11 @@
 
 #include <commctrl.h>
 
-#include "main/app/account_form_win.h"
+#include "main/app/account_window_win.h"
 #include "main/app/application_window_win.h"
 #include "main/app/error_handler_win.h"
-#include "main/app/main_form_win.h"
-#include "main/app/waiting_form_win.h"
+#include "main/app/main_window_win.h"
+#include "main/app/wait_window_win.h"
 #include "shared/win/error_barrier_win.h"
 #include "shared/win/message_loop_win.h"
 #include "shared/win/program_setup_win.h"

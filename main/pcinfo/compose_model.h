@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "main/pcinfo/pc_info_wmi.h"
+#include "main/pcinfo/wmi_source.h"
 
 namespace qb::main {
 

@@ -1,6 +1,6 @@
 #include "portable/app/account_settings.h"
 
-#include "portable/support/md5_class.h"
+#include "portable/support/md5_digest.h"
 
 namespace qb::portable {
 

@@ -1,7 +1,7 @@
 #include "portable/app/account_settings_win.h"
 
 #include "portable/app/account_settings.h"
-#include "portable/app/file_module_win.h"
+#include "portable/support/settings_win.h"
 #include "shared/win/ansi_win.h"
 
 namespace qb::portable {

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "portable/app/app_texts.h"
+#include "portable/support/app_identity.h"
 #include "portable/support/vb_error.h"
 #include "shared/win/ansi_win.h"
 #include "shared/win/dpi_win.h"

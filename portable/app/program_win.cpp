@@ -5,7 +5,7 @@
 #include <commctrl.h>
 
 #include "portable/app/form_base_win.h"
-#include "portable/app/main_frm_win.h"
+#include "portable/app/main_window_win.h"
 #include "shared/win/error_barrier_win.h"
 #include "shared/win/message_loop_win.h"
 #include "shared/win/program_setup_win.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "portable/app/pc_mem_dc_win.h"
+#include "portable/app/memory_dc_win.h"
 #include "portable/app/progress_geometry.h"
 #include "shared/win/handles_win.h"
 

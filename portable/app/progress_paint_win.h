@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "portable/app/pc_mem_dc_win.h"
+#include "portable/app/memory_dc_win.h"
 #include "portable/app/progress_geometry.h"
 
 namespace qb::portable {

@@ -1,7 +1,7 @@
 #include "portable/devices/device_report_win.h"
 
-#include "portable/devices/device_manager_api.h"
-#include "portable/devices/device_source_win.h"
+#include "portable/devices/device_report.h"
+#include "portable/devices/device_walk_win.h"
 
 namespace qb::portable {
 

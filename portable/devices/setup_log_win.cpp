@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
-#include "portable/support/path_exists_win.h"
-#include "portable/devices/read_text_file_win.h"
 #include "portable/devices/setup_log.h"
+#include "portable/support/path_exists_win.h"
+#include "portable/support/read_text_file_win.h"
 #include "shared/win/ansi_win.h"
 #include "shared/win/environment_win.h"
 

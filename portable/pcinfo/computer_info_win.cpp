@@ -1,8 +1,8 @@
 #include "portable/pcinfo/computer_info_win.h"
 
+#include "portable/pcinfo/computer_fallbacks_win.h"
 #include "portable/pcinfo/computer_info.h"
-#include "portable/pcinfo/pc_info_win.h"
-#include "portable/pcinfo/wmi_moniker_win.h"
+#include "portable/pcinfo/wmi_source_win.h"
 #include "shared/win/com_win.h"
 
 namespace qb::portable {

@@ -8,7 +8,7 @@
 
 #include "portable/pcinfo/hdsn_win.h"
 #include "portable/pcinfo/heap_block_win.h"
-#include "portable/pcinfo/wmi_moniker_win.h"
+#include "portable/pcinfo/wmi_source_win.h"
 #include "shared/win/com_win.h"
 
 namespace qb::portable {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "portable/pcinfo/hardware_serial.h"
+#include "portable/pcinfo/hardware_id.h"
 
 namespace qb::portable {
 

@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "portable/processes/set_privilege_win.h"
-#include "portable/processes/version_info_win.h"
-#include "portable/support/bas_md5_win.h"
+#include "portable/processes/version_strings_win.h"
+#include "portable/support/file_md5_win.h"
 #include "shared/win/ansi_win.h"
 #include "shared/win/handles_win.h"
 

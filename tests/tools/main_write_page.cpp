@@ -13,9 +13,9 @@
 #include <map>
 #include <string>
 
-#include "main/app/shell_open_win.h"
-#include "main/app/submission_page.h"
-#include "main/app/text_file_win.h"
+#include "main/scan/submission_page.h"
+#include "main/support/shell_open_win.h"
+#include "main/support/text_file_win.h"
 #include "shared/win/scan_id_win.h"
 
 namespace {

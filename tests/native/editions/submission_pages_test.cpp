@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "golden_text.h"
-#include "main/app/submission_page.h"
-#include "portable/app/submission_page.h"
+#include "main/scan/submission_page.h"
+#include "portable/scan/submission_page.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "main/pcinfo/pc_info_wmi.h"
+#include "main/pcinfo/wmi_source.h"
 
 namespace qb::main::test {
 

@@ -1,4 +1,4 @@
-#include "main/app/settings_paths.h"
+#include "main/support/settings_paths.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "portable/devices/device_walk.h"
 #include "portable/support/scan_progress.h"
-#include "portable/devices/device_source.h"
 
 namespace qb::portable::test::devices {
 

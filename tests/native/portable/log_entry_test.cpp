@@ -1,4 +1,4 @@
-#include "portable/app/log_entry.h"
+#include "portable/support/log_entry.h"
 
 #include <gtest/gtest.h>
 

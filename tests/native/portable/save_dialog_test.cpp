@@ -1,4 +1,4 @@
-#include "portable/app/save_dialog.h"
+#include "portable/scan/save_dialog.h"
 
 #include <gtest/gtest.h>
 

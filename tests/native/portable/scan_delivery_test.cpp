@@ -1,4 +1,4 @@
-#include "portable/app/scan_delivery.h"
+#include "portable/scan/scan_delivery.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

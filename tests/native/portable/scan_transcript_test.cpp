@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "device_test_fakes.h"
-#include "portable/app/scan_delivery.h"
-#include "portable/app/scan_driver.h"
-#include "portable/app/submission_page.h"
-#include "portable/devices/device_manager_api.h"
-#include "portable/devices/scan_result.h"
+#include "portable/devices/device_report.h"
+#include "portable/scan/scan_delivery.h"
+#include "portable/scan/scan_report.h"
+#include "portable/scan/scan_run.h"
+#include "portable/scan/submission_page.h"
 #include "portable/support/base64_coder.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "portable/app/submission_page.h"
+#include "portable/scan/submission_page.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

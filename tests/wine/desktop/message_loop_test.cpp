@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "installed_error_report.h"
-#include "portable/app/frm_wait_win.h"
+#include "portable/app/wait_window_win.h"
 #include "shared/win/error_barrier_win.h"
 #include "shared/win/keyboard_win.h"
 #include "shared/win/window_win.h"

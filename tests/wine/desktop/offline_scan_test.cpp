@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "dialog_driver.h"
-#include "portable/app/main_frm_win.h"
-#include "portable/app/page_folders_win.h"
+#include "portable/app/main_window_win.h"
+#include "portable/support/page_folders_win.h"
 #include "scratch_folder.h"
 #include "shared/win/message_loop_win.h"
 

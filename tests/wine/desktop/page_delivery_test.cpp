@@ -1,4 +1,4 @@
-#include "portable/app/scan_delivery_win.h"
+#include "portable/scan/scan_delivery_win.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "portable/app/m_dialog_hook_win.h"
+#include "portable/scan/save_dialog_hook_win.h"
 
 #include <windows.h>
 

@@ -10,10 +10,10 @@
 #include <optional>
 #include <string>
 
-#include "main/app/text_file_win.h"
-#include "main/pcinfo/pc_info_controller_win.h"
-#include "portable/app/file_module_win.h"
-#include "portable/support/cls_ini_file_win.h"
+#include "main/pcinfo/computer_info_win.h"
+#include "main/support/text_file_win.h"
+#include "portable/support/ini_file_win.h"
+#include "portable/support/settings_win.h"
 #include "scratch_folder.h"
 #include "shared/error.h"
 #include "shared/win/com_win.h"

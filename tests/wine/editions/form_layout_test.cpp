@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "main/app/account_form_win.h"
-#include "main/app/waiting_form_win.h"
-#include "portable/app/frm_account_win.h"
+#include "main/app/account_window_win.h"
+#include "main/app/wait_window_win.h"
+#include "portable/app/account_window_win.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "main/app/settings_win.h"
-#include "main/app/text_file_win.h"
-#include "portable/app/file_module_win.h"
-#include "portable/app/page_folders_win.h"
+#include "main/support/settings_win.h"
+#include "main/support/text_file_win.h"
+#include "portable/support/page_folders_win.h"
+#include "portable/support/settings_win.h"
 #include "scratch_folder.h"
 #include "shared/win/ansi_win.h"
 

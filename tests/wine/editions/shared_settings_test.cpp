@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "main/app/settings_win.h"
+#include "main/support/settings_win.h"
 #include "portable/app/account_settings_win.h"
-#include "portable/app/file_module_win.h"
+#include "portable/support/settings_win.h"
 #include "scratch_folder.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "main/app/settings_win.h"
+#include "main/support/settings_win.h"
 
 #include <windows.h>
 

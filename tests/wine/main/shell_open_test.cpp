@@ -1,4 +1,4 @@
-#include "main/app/shell_open_win.h"
+#include "main/support/shell_open_win.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "main/app/text_file_win.h"
+#include "main/support/text_file_win.h"
 
 #include <windows.h>
 

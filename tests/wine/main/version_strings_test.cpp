@@ -1,4 +1,4 @@
-#include "main/support/version_strings_win.h"
+#include "main/processes/version_strings_win.h"
 
 #include <windows.h>
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "pcinfo_progress.h"
-#include "portable/pcinfo/pc_info_win.h"
-#include "portable/pcinfo/wmi_moniker_win.h"
+#include "portable/pcinfo/computer_fallbacks_win.h"
+#include "portable/pcinfo/wmi_source_win.h"
 #include "shared/win/ansi_win.h"
 #include "shared/win/com_win.h"
 #include "shared/win/wmi_win.h"

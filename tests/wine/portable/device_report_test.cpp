@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "driver_key_fixture.h"
-#include "portable/devices/device_manager_api.h"
-#include "portable/devices/device_source_win.h"
+#include "portable/devices/device_report.h"
+#include "portable/devices/device_walk_win.h"
 #include "scratch_folder.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "portable/app/page_folders_win.h"
+#include "portable/support/page_folders_win.h"
 
 #include <windows.h>
 
@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "portable/app/open_link_win.h"
-#include "portable/app/scan_id_win.h"
+#include "portable/scan/scan_id_win.h"
+#include "portable/support/shell_open_win.h"
 #include "scratch_folder.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "pcinfo_progress.h"
-#include "portable/devices/read_text_file_win.h"
+#include "portable/support/read_text_file_win.h"
 #include "scratch_folder.h"
 
 namespace {
