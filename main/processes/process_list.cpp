@@ -41,10 +41,10 @@ std::string BuildProcessInventoryText(const ProcessSource& processes,
   processes([&](const ProcessEntry& process) {
     if (!process.ExecutablePath || process.ExecutablePath->empty()) return;
     const std::string& path = *process.ExecutablePath;
-    const long long size = files.SizeOf(path);
+    const long long size = files.size_of(path);
     if (size < 0) return;  // no file (any more) at that path
-    const VersionStrings versions = files.VersionsOf(path);
-    AppendRecord(text, process, path, size, versions, files.DigestOf(path));
+    const VersionStrings versions = files.versions_of(path);
+    AppendRecord(text, process, path, size, versions, files.digest_of(path));
   });
   return text;
 }

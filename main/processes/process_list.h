@@ -17,9 +17,9 @@ struct ProcessEntry {
 
 // How the records learn about a program file.
 struct ProgramFileFacts {
-  std::function<long long(const std::string& path)> SizeOf;      // -1 when no file
-  std::function<std::string(const std::string& path)> DigestOf;  // "" when none
-  std::function<VersionStrings(const std::string& path)> VersionsOf;
+  std::function<long long(const std::string& path)> size_of;      // -1 when no file
+  std::function<std::string(const std::string& path)> digest_of;  // "" when none
+  std::function<VersionStrings(const std::string& path)> versions_of;
 };
 
 // Calls its argument once per process, in the system's order.
