@@ -67,12 +67,13 @@ class GeneratedDevices : public qb::portable::DeviceSource {
         case qb::portable::kPropertyClass: data = "hdc"; break;
         case qb::portable::kPropertyHardwareId:
           reply.type = qb::portable::kRegMultiSz;
-          data = "PCI\\VEN_8086&DEV_A102&SUBSYS_86941043&REV_31&INST_" + n +
-                 std::string(1, '\0') + "PCI\\VEN_8086&DEV_A102" + std::string(1, '\0');
+          data = "PCI\\VEN_8086&DEV_A102&SUBSYS_86941043&REV_31&INST_" + n + std::string(1, '\0') +
+                 "PCI\\VEN_8086&DEV_A102" + std::string(1, '\0');
           break;
         case qb::portable::kPropertyCompatibleIds:
           reply.type = qb::portable::kRegMultiSz;
-          data = std::string("PCI\\VEN_8086&CC_010601\0PCI\\VEN_8086&CC_0106\0PCI\\CC_010601\0", 59);
+          data =
+              std::string("PCI\\VEN_8086&CC_010601\0PCI\\VEN_8086&CC_0106\0PCI\\CC_010601\0", 59);
           break;
         default:
           reply.type = 0;
@@ -143,7 +144,11 @@ void BM_PortableDeviceReport(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
   state.counters["devices"] = static_cast<double>(state.range(0));
 }
-BENCHMARK(BM_PortableDeviceReport)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PortableDeviceReport)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -68,7 +68,10 @@ class TimedList final : public qb::portable::DeviceList {
   TimedList(std::unique_ptr<qb::portable::DeviceList> list, Profile& profile)
       : list_(std::move(list)), profile_(profile) {}
   ~TimedList() override {
-    profile_.setup_api.Time([&] { list_.reset(); return 0; });
+    profile_.setup_api.Time([&] {
+      list_.reset();
+      return 0;
+    });
   }
   bool SelectDevice(std::uint32_t index) override {
     const bool selected = profile_.setup_api.Time([&] { return list_->SelectDevice(index); });
@@ -113,18 +116,30 @@ class TimedProgress final : public qb::portable::ScanProgress {
   TimedProgress(Profile& profile, qb::portable::frmWait& wait, HWND box, bool buffered)
       : profile_(profile), wait_(wait), box_(box), buffered_(buffered) {}
   void SetStatus(const std::wstring& text) override {
-    profile_.status.Time([&] { wait_.SetStatus(text); return 0; });
+    profile_.status.Time([&] {
+      wait_.SetStatus(text);
+      return 0;
+    });
   }
   void WriteLog(const std::wstring& message) override {
-    profile_.log.Time([&] { qb::portable::WriteLog(message); return 0; });
+    profile_.log.Time([&] {
+      qb::portable::WriteLog(message);
+      return 0;
+    });
   }
   // The trace box's part and the pending messages' part of AppendTrace, apart.
   void AppendTrace(const std::wstring& line) override {
-    profile_.trace.Time([&] { PutLine(line); return 0; });
+    profile_.trace.Time([&] {
+      PutLine(line);
+      return 0;
+    });
     DoEvents();
   }
   void DoEvents() override {
-    profile_.messages.Time([] { qb::win::PumpPendingMessages(); return 0; });
+    profile_.messages.Time([] {
+      qb::win::PumpPendingMessages();
+      return 0;
+    });
   }
   bool StopRequested() const override { return false; }
   void ShowMessage(const std::wstring& text) override { qb::portable::ShowScanMessage(text); }
@@ -175,8 +190,8 @@ void PrintProfile(const Profile& p, double wall, double handOver) {
   }
   std::printf("%-18s %10.1f %9s %12.3f\n", "rest of the walk", wall - counted, "",
               (wall - counted) / devices);
-  std::printf("%-18s %10.1f %9s %12.3f   (%ld devices)\n", "walk in all", wall, "",
-              wall / devices, p.devices);
+  std::printf("%-18s %10.1f %9s %12.3f   (%ld devices)\n", "walk in all", wall, "", wall / devices,
+              p.devices);
   std::printf("%-18s %10.1f   (once, when the box is first read after the walk)\n",
               "lines to the box", handOver);
 }
@@ -189,8 +204,8 @@ int main(int argc, char** argv) {
   HINSTANCE instance = ::GetModuleHandleA(nullptr);
   qb::win::GdiObject font = qb::portable::MakeFormFont("MS Sans Serif", 8.25);
   // A shown form with the trace box beyond its client area, as on the main form.
-  Window form(::CreateWindowExA(0, "STATIC", "scan profile", WS_OVERLAPPED | WS_VISIBLE, 0, 0,
-                                400, 280, nullptr, nullptr, instance, nullptr));
+  Window form(::CreateWindowExA(0, "STATIC", "scan profile", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 400,
+                                280, nullptr, nullptr, instance, nullptr));
   const DWORD style = WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE |
                       ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN;
   std::printf("trace box: %s\n", buffered ? "buffered (as built)" : "direct (each line at once)");
@@ -209,8 +224,8 @@ int main(int argc, char** argv) {
           TimedProgress progress(profile, *waitWindow, box, buffered);
           TimedSource source(profile);
           const double start = Now();
-          report = qb::portable::DeviceManagerApi(source, progress, [](const std::wstring&) {})
-                       .GetDriverReport();
+          report = qb::portable::DeviceManagerApi(source, progress, [](const std::wstring&) {
+                   }).GetDriverReport();
           wall = Now() - start;
           const double before = Now();
           progress.GiveLinesToBox();

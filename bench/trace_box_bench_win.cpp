@@ -60,8 +60,7 @@ std::wstring Value(const char* kind, std::size_t length) {
 struct TraceForm {
   explicit TraceForm(HFONT font) {
     form.reset(::CreateWindowExA(0, "STATIC", "trace box bench", WS_OVERLAPPED | WS_VISIBLE, 0, 0,
-                                 400, 280, nullptr, nullptr, ::GetModuleHandleA(nullptr),
-                                 nullptr));
+                                 400, 280, nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr));
     const DWORD style = WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE |
                         ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN;
     box = ::CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "Text1\r\n", style, 552, 64, 385, 153,
@@ -95,14 +94,12 @@ void TimeItemizing(const char* kind, std::size_t length) {
   const int count = static_cast<int>(line.size());
   std::vector<SCRIPT_ITEM> items(line.size() + 1);
   int found = 0;
-  const double bare = Milliseconds([&] {
-    ::ScriptItemize(line.c_str(), count, count, nullptr, nullptr, items.data(), &found);
-  });
+  const double bare = Milliseconds(
+      [&] { ::ScriptItemize(line.c_str(), count, count, nullptr, nullptr, items.data(), &found); });
   SCRIPT_CONTROL control{};
   SCRIPT_STATE state{};
-  const double bidi = Milliseconds([&] {
-    ::ScriptItemize(line.c_str(), count, count, &control, &state, items.data(), &found);
-  });
+  const double bidi = Milliseconds(
+      [&] { ::ScriptItemize(line.c_str(), count, count, &control, &state, items.data(), &found); });
   std::printf("%-14s %7zu %12.0f %12.0f %8d\n", kind, length, bidi, bare, found);
 }
 

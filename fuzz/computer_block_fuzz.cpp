@@ -84,10 +84,16 @@ void CheckPortableBlock(FuzzedDataProvider& data) {
   if (brokenText) return;
   // Each line's key, in order: bios=..., the five system lines once each, then products and
   // computer systems.
-  static const std::vector<std::wstring> order = {
-      L"bios=", L"CSName=", L"Caption=", L"Version=", L"MaxProcessMemorySize=",
-      L"OSArchitecture=", L"IdentifyingNumber=", L"CSProuctVersion=", L"Model=",
-      L"Manufacturer="};
+  static const std::vector<std::wstring> order = {L"bios=",
+                                                  L"CSName=",
+                                                  L"Caption=",
+                                                  L"Version=",
+                                                  L"MaxProcessMemorySize=",
+                                                  L"OSArchitecture=",
+                                                  L"IdentifyingNumber=",
+                                                  L"CSProuctVersion=",
+                                                  L"Model=",
+                                                  L"Manufacturer="};
   std::size_t lastKey = 0, fixedLines = 0;
   for (std::size_t at = 0; at < block.size();) {
     FUZZ_CHECK(block.compare(at, 2, L"\r\n") == 0);
@@ -110,15 +116,17 @@ void CheckPortableBlock(FuzzedDataProvider& data) {
 
 void CheckMainModel(FuzzedDataProvider& data) {
   std::map<std::string, qb::main::test::FakeAnswer> answers;
-  for (const char* key : {"cimv2:Win32_ComputerSystem.Model", "wmi:MS_SystemInformation.SystemProductName",
-                          "wmi:MS_SystemInformation.SystemFamily", "wmi:MS_SystemInformation.SystemVersion",
-                          "wmi:MS_SystemInformation.SystemSKU", "cimv2:Win32_ComputerSystemProduct.Name",
-                          "cimv2:Win32_ComputerSystemProduct.SKUNumber"}) {
+  for (const char* key :
+       {"cimv2:Win32_ComputerSystem.Model", "wmi:MS_SystemInformation.SystemProductName",
+        "wmi:MS_SystemInformation.SystemFamily", "wmi:MS_SystemInformation.SystemVersion",
+        "wmi:MS_SystemInformation.SystemSKU", "cimv2:Win32_ComputerSystemProduct.Name",
+        "cimv2:Win32_ComputerSystemProduct.SKUNumber"}) {
     if (data.ConsumeIntegralInRange<int>(0, 7) == 0) {
       answers[key] = qb::main::test::Failure();
       continue;
     }
-    std::vector<std::optional<std::string>> instances(data.ConsumeIntegralInRange<std::size_t>(0, 2));
+    std::vector<std::optional<std::string>> instances(
+        data.ConsumeIntegralInRange<std::size_t>(0, 2));
     for (auto& instance : instances)
       if (data.ConsumeBool()) instance = qb::fuzz::Bytes(data, 16);
     answers[key] = qb::main::test::Values(instances);

@@ -10,7 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   FuzzedDataProvider data(bytes, size);
   std::vector<std::size_t> cuts;
   const std::size_t pieces = data.ConsumeIntegralInRange<std::size_t>(0, 16);
-  for (std::size_t i = 0; i < pieces; ++i) cuts.push_back(data.ConsumeIntegralInRange<std::size_t>(0, 300));
+  for (std::size_t i = 0; i < pieces; ++i)
+    cuts.push_back(data.ConsumeIntegralInRange<std::size_t>(0, 300));
   const std::string message = data.ConsumeRemainingBytesAsString();
 
   qb::Md5 once;

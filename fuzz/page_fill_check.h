@@ -33,11 +33,10 @@ bool SameAt(const String& text, std::size_t at, const String& word, bool ignoreC
 template <typename String>
 bool ReadEscaped(const String& page, std::size_t& at, const String& value) {
   using Char = typename String::value_type;
-  const std::pair<Char, String> references[] = {
-      {'&', String{'&', 'a', 'm', 'p', ';'}},
-      {'<', String{'&', 'l', 't', ';'}},
-      {'>', String{'&', 'g', 't', ';'}},
-      {'"', String{'&', 'q', 'u', 'o', 't', ';'}}};
+  const std::pair<Char, String> references[] = {{'&', String{'&', 'a', 'm', 'p', ';'}},
+                                                {'<', String{'&', 'l', 't', ';'}},
+                                                {'>', String{'&', 'g', 't', ';'}},
+                                                {'"', String{'&', 'q', 'u', 'o', 't', ';'}}};
   for (Char expected : value) {
     if (at >= page.size()) return false;
     const Char c = page[at];
@@ -120,8 +119,7 @@ void CheckEngineFill(FuzzedDataProvider& data, MakeText text) {
   std::vector<qb::Placeholder<Char>> placeholders;
   for (std::size_t i = 0; i < count; ++i) placeholders.push_back({names[i], values[i]});
   const String page = qb::FillPlaceholders<Char>(
-      templ, placeholders,
-      ignoreCase ? qb::NameCase::kIgnoreAsciiCase : qb::NameCase::kExact);
+      templ, placeholders, ignoreCase ? qb::NameCase::kIgnoreAsciiCase : qb::NameCase::kExact);
   CheckFilledPage(templ, page, bracketed, values, ignoreCase);
 }
 

@@ -16,15 +16,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
                  qb::fuzz::WideText(data, 64));
   }
   qb::portable::PortablePageValues values;
-  std::wstring* const fields[] = {&values.version, &values.portable, &values.email,
-                                  &values.password, &values.drivers, &values.hwid,
-                                  &values.scanid,  &values.setup_api_log, &values.proc};
+  std::wstring* const fields[] = {&values.version,  &values.portable,      &values.email,
+                                  &values.password, &values.drivers,       &values.hwid,
+                                  &values.scanid,   &values.setup_api_log, &values.proc};
   for (std::wstring* field : fields) *field = qb::fuzz::WideText(data, 100);
 
   const std::wstring page = qb::portable::FillPortablePage(templ, values);
-  const std::vector<std::wstring> names = {L"[version]", L"[portable]", L"[email]",
-                                           L"[password]", L"[drivers]", L"[hwid]",
-                                           L"[scanid]",  L"[setup_api_log]", L"[proc]"};
+  const std::vector<std::wstring> names = {L"[version]",  L"[portable]",      L"[email]",
+                                           L"[password]", L"[drivers]",       L"[hwid]",
+                                           L"[scanid]",   L"[setup_api_log]", L"[proc]"};
   std::vector<std::wstring> texts;
   for (std::wstring* field : fields) texts.push_back(*field);
   qb::fuzz::CheckFilledPage(templ, page, names, texts, false);

@@ -37,7 +37,8 @@ std::optional<std::wstring> MaybeText(FuzzedDataProvider& data, std::size_t maxU
 Planned AnyProcess(FuzzedDataProvider& data) {
   Planned p;
   p.opens = data.ConsumeIntegralInRange<int>(0, 7) != 0;
-  if (data.ConsumeIntegralInRange<int>(0, 7) != 0) p.modules = data.ConsumeIntegral<std::uint32_t>();
+  if (data.ConsumeIntegralInRange<int>(0, 7) != 0)
+    p.modules = data.ConsumeIntegral<std::uint32_t>();
   if (data.ConsumeBool()) p.working_set = data.ConsumeIntegral<std::uint64_t>();
   p.base_name = MaybeText(data, 12);
   p.file_name = MaybeText(data, 20);
@@ -114,7 +115,8 @@ class Progress : public qb::portable::ScanProgress {
   void AppendTrace(const std::wstring& line) override {
     if (line.compare(0, kRule.size(), kRule) != 0) return;
     FUZZ_CHECK(openers < expected_.size());
-    FUZZ_CHECK(line.compare(kRule.size(), std::wstring::npos, std::to_wstring(expected_[openers])) == 0);
+    FUZZ_CHECK(
+        line.compare(kRule.size(), std::wstring::npos, std::to_wstring(expected_[openers])) == 0);
     ++openers;
   }
   void DoEvents() override {}

@@ -25,9 +25,9 @@ class FakeDeviceSource : public qb::portable::test::devices::FakeDeviceSource {
 
 void CheckRecord(FuzzedDataProvider& data) {
   qb::portable::DeviceFields d;
-  for (std::wstring* f : {&d.name, &d.driver_version, &d.provider, &d.driver_date, &d.device_id,
-                          &d.driver_key, &d.class_name, &d.inf_name, &d.hardware_ids,
-                          &d.compatible_ids, &d.matching_device_id})
+  for (std::wstring* f :
+       {&d.name, &d.driver_version, &d.provider, &d.driver_date, &d.device_id, &d.driver_key,
+        &d.class_name, &d.inf_name, &d.hardware_ids, &d.compatible_ids, &d.matching_device_id})
     *f = qb::fuzz::WideText(data, 24);
   d.problem = data.ConsumeIntegral<std::int64_t>();
   const auto number = data.ConsumeIntegral<std::uint64_t>();
@@ -39,9 +39,18 @@ void CheckRecord(FuzzedDataProvider& data) {
   qb::fuzz::ExpectAt(report, at, before);
   qb::fuzz::ExpectAt(report, at, L"\r\ndriver_" + std::to_wstring(number) + L"=");
   const std::vector<std::wstring> fields = {
-      d.name, d.driver_version, d.provider, d.driver_date, qb::portable::TrimBlanks(d.device_id),
-      qb::portable::TrimBlanks(d.device_id + L"\\" + d.driver_key), d.class_name, d.inf_name,
-      d.hardware_ids, d.compatible_ids, d.matching_device_id, std::to_wstring(d.problem)};
+      d.name,
+      d.driver_version,
+      d.provider,
+      d.driver_date,
+      qb::portable::TrimBlanks(d.device_id),
+      qb::portable::TrimBlanks(d.device_id + L"\\" + d.driver_key),
+      d.class_name,
+      d.inf_name,
+      d.hardware_ids,
+      d.compatible_ids,
+      d.matching_device_id,
+      std::to_wstring(d.problem)};
   qb::fuzz::ExpectFields(report, at, fields, std::wstring(L"[;]"));
   FUZZ_CHECK(at == report.size());
   FUZZ_CHECK(qb::portable::DeviceTraceLines(d).size() == 10);
@@ -67,8 +76,8 @@ void CheckWholeReport(FuzzedDataProvider& data) {
     device.node.status = data.ConsumeBool() ? 0 : qb::portable::kDnNoShowInDm;
     device.node.problem = data.ConsumeIntegral<std::uint32_t>();
   }
-  for (const wchar_t* name : {L"DriverVersion", L"DriverDate", L"ProviderName", L"InfPath",
-                              L"MatchingDeviceId"}) {
+  for (const wchar_t* name :
+       {L"DriverVersion", L"DriverDate", L"ProviderName", L"InfPath", L"MatchingDeviceId"}) {
     const std::wstring value = qb::fuzz::WideText(data, 24);
     plain = plain && value.find_first_of(L"\r\n[") == std::wstring::npos;
     source.driver_values[name] = value;

@@ -80,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   bar = qb::portable::SnapToSteps(bar, horizontal, step);
   if (inner.Width() >= 0 && inner.Height() >= 0) FUZZ_CHECK(Within(bar, inner));
 
-  if (Extent(bar.left, bar.right) / 2 < kMostListed && Extent(bar.top, bar.bottom) / 2 < kMostListed)
+  if (Extent(bar.left, bar.right) / 2 < kMostListed &&
+      Extent(bar.top, bar.bottom) / 2 < kMostListed)
     qb::portable::SegmentGaps(inner, bar, horizontal, chunk, space);
   if (pictureWidth > 0 && pictureHeight > 0 &&
       Tiles(outer.left, outer.right, pictureWidth) * Tiles(outer.top, outer.bottom, pictureHeight) <

@@ -34,7 +34,8 @@ void CheckJoin(const std::vector<std::wstring>& values) {
   const std::wstring text =
       qb::portable::JoinVersionText(values[0], values[1], values[2], values[3]);
   bool bringsEquals = false;
-  for (const std::wstring& value : values) bringsEquals = bringsEquals || value.find(L'=') != std::wstring::npos;
+  for (const std::wstring& value : values)
+    bringsEquals = bringsEquals || value.find(L'=') != std::wstring::npos;
   if (!bringsEquals) {
     FUZZ_CHECK(qb::fuzz::Split(text, L"==") == values);
     return;

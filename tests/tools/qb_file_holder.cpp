@@ -57,8 +57,9 @@ int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   if (command == "hold" && argc >= 3) return Hold(argv[2], argc - 3, argv + 3);
   if (command == "try" && argc == 3) return Try(argv[2]);
-  std::fputs("usage: qb_file_holder hold <stop-file> [path...]\n"
-             "       qb_file_holder try <path>\n",
-             stderr);
+  std::fputs(
+      "usage: qb_file_holder hold <stop-file> [path...]\n"
+      "       qb_file_holder try <path>\n",
+      stderr);
   return 1;
 }

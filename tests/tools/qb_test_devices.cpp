@@ -84,10 +84,14 @@ struct NamedType {
 };
 
 constexpr NamedType kTypes[] = {
-    {"REG_SZ", REG_SZ},         {"REG_EXPAND_SZ", REG_EXPAND_SZ},
-    {"REG_MULTI_SZ", REG_MULTI_SZ}, {"REG_DWORD", REG_DWORD},
-    {"REG_QWORD", REG_QWORD},   {"REG_BINARY", REG_BINARY},
-    {"REG_NONE", REG_NONE},     {"REG_DWORD_BIG_ENDIAN", REG_DWORD_BIG_ENDIAN},
+    {"REG_SZ", REG_SZ},
+    {"REG_EXPAND_SZ", REG_EXPAND_SZ},
+    {"REG_MULTI_SZ", REG_MULTI_SZ},
+    {"REG_DWORD", REG_DWORD},
+    {"REG_QWORD", REG_QWORD},
+    {"REG_BINARY", REG_BINARY},
+    {"REG_NONE", REG_NONE},
+    {"REG_DWORD_BIG_ENDIAN", REG_DWORD_BIG_ENDIAN},
 };
 
 DWORD TypeNamed(const std::string& name) {
@@ -215,8 +219,8 @@ void AddBulk(const std::string& prefix, const std::string& countText, const std:
     try {
       AddWithDriver(device, infPath);
     } catch (const std::exception& error) {
-      throw std::runtime_error(std::to_string(i) + " of " + countText +
-                               " devices made, then " + error.what());
+      throw std::runtime_error(std::to_string(i) + " of " + countText + " devices made, then " +
+                               error.what());
     }
   }
   const double seconds = SecondsSince(started);

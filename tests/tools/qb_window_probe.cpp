@@ -83,9 +83,12 @@ std::string TextOf(HWND window) {
 std::string OneLine(const std::string& text) {
   std::string out;
   for (char c : text) {
-    if (c == '\r') out += "\\r";
-    else if (c == '\n') out += "\\n";
-    else out += c;
+    if (c == '\r')
+      out += "\\r";
+    else if (c == '\n')
+      out += "\\n";
+    else
+      out += c;
   }
   return out;
 }
@@ -157,10 +160,14 @@ int PrintButtons(HWND anyWindowOfTheProgram) {
 
 int SysCommand(HWND window, const std::string& what) {
   WPARAM command = 0;
-  if (what == "minimize") command = SC_MINIMIZE;
-  else if (what == "restore") command = SC_RESTORE;
-  else if (what == "close") command = SC_CLOSE;
-  else return 2;
+  if (what == "minimize")
+    command = SC_MINIMIZE;
+  else if (what == "restore")
+    command = SC_RESTORE;
+  else if (what == "close")
+    command = SC_CLOSE;
+  else
+    return 2;
   ::PostMessageA(window, WM_SYSCOMMAND, command, 0);
   return 0;
 }
@@ -363,9 +370,9 @@ int PrintVersion(const char* file) {
   if (::VerQueryValueA(data.data(), "\\VarFileInfo\\Translation",
                        reinterpret_cast<void**>(&translation), &length) &&
       length >= 4) {
-    for (const char* name : {"CompanyName", "FileDescription", "FileVersion", "InternalName",
-                             "LegalCopyright", "OriginalFilename", "ProductName",
-                             "ProductVersion"}) {
+    for (const char* name :
+         {"CompanyName", "FileDescription", "FileVersion", "InternalName", "LegalCopyright",
+          "OriginalFilename", "ProductName", "ProductVersion"}) {
       char query[96];
       std::snprintf(query, sizeof query, "\\StringFileInfo\\%04x%04x\\%s", translation[0],
                     translation[1], name);
@@ -435,7 +442,9 @@ int main(int argc, char** argv) {
   if (command == "placement") {
     HWND window = FindTop(title, argc > 3 ? argv[3] : nullptr, false);
     if (!window) return 1;
-    std::printf("%s\n", ::IsIconic(window) ? "minimised" : ::IsZoomed(window) ? "maximised" : "normal");
+    std::printf("%s\n", ::IsIconic(window)   ? "minimised"
+                        : ::IsZoomed(window) ? "maximised"
+                                             : "normal");
     return 0;
   }
   if (command == "fit" && argc == 7) {

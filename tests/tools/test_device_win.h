@@ -71,8 +71,8 @@ inline void SetProperty(HDEVINFO list, SP_DEVINFO_DATA& device, DWORD property,
     qb::win::ThrowLastError(std::string("SetupDiSetDeviceRegistryPropertyA ") + what);
 }
 
-inline void SetText(HDEVINFO list, SP_DEVINFO_DATA& device, DWORD property,
-                    const std::string& text, const char* what) {
+inline void SetText(HDEVINFO list, SP_DEVINFO_DATA& device, DWORD property, const std::string& text,
+                    const char* what) {
   if (!text.empty()) SetProperty(list, device, property, text + '\0', what);
 }
 
@@ -83,7 +83,8 @@ inline void SetList(HDEVINFO list, SP_DEVINFO_DATA& device, DWORD property,
 
 inline void SetValue(HKEY key, const char* name, DWORD type, const void* data, DWORD size) {
   const LONG status = ::RegSetValueExA(key, name, 0, type, static_cast<const BYTE*>(data), size);
-  if (status != ERROR_SUCCESS) throw qb::win::SystemError(status, std::string("RegSetValueExA ") + name);
+  if (status != ERROR_SUCCESS)
+    throw qb::win::SystemError(status, std::string("RegSetValueExA ") + name);
 }
 
 }  // namespace detail
@@ -142,7 +143,8 @@ inline std::string TestDeviceDriverKey(const std::string& instanceSuffix) {
 }
 
 // Opens (creating it when missing) the driver key below one control set's class key.
-inline qb::win::RegKey CreateDriverKey(const std::string& controlSet, const std::string& driverKey) {
+inline qb::win::RegKey CreateDriverKey(const std::string& controlSet,
+                                       const std::string& driverKey) {
   qb::win::RegKey key;
   const std::string path = DriverKeyPath(controlSet, driverKey);
   const LONG status = ::RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0,

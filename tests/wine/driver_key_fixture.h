@@ -34,8 +34,8 @@ class DriverKeyFixture : public TestDeviceFixture {
   qb::win::RegKey CreateSecondSetDriverKey(const std::string& driverKey) {
     const std::string classKey = driverKey.substr(0, driverKey.find('\\'));
     std::string path = "System\\ControlSet002";
-    for (const std::string& below : {std::string(), std::string("Control"), std::string("Class"),
-                                     classKey}) {
+    for (const std::string& below :
+         {std::string(), std::string("Control"), std::string("Class"), classKey}) {
       if (!below.empty()) path += "\\" + below;
       if (!KeyExists(path)) made_keys_.push_back(path);
     }

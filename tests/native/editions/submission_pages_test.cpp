@@ -119,11 +119,22 @@ TEST(SubmissionPageFill, EachEditionsRuleOverTheSameTemplates) {
       {"longer names that start alike", "[hwid2]|[hwidx]|[procs]", "[hwid2]|[hwidx]|[procs]",
        "[hwid2]|[hwidx]|[procs]"},
       {"characters one bit away from the brackets and letters",
-       "{email}|{EMAIL}|[setup\x7F" "api\x7Flog]|[EMAIL\x7D|\x7B" "EMAIL]",
-       "{email}|{EMAIL}|[setup\x7F" "api\x7Flog]|[EMAIL\x7D|\x7B" "EMAIL]",
-       "{email}|{EMAIL}|[setup\x7F" "api\x7Flog]|[EMAIL\x7D|\x7B" "EMAIL]"},
-      {"letters outside ASCII", "[\xC9MAIL]|[\xE9mail]|\xDB" "email]",
-       "[\xC9MAIL]|[\xE9mail]|\xDB" "email]", "[\xC9MAIL]|[\xE9mail]|\xDB" "email]"},
+       "{email}|{EMAIL}|[setup\x7F"
+       "api\x7Flog]|[EMAIL\x7D|\x7B"
+       "EMAIL]",
+       "{email}|{EMAIL}|[setup\x7F"
+       "api\x7Flog]|[EMAIL\x7D|\x7B"
+       "EMAIL]",
+       "{email}|{EMAIL}|[setup\x7F"
+       "api\x7Flog]|[EMAIL\x7D|\x7B"
+       "EMAIL]"},
+      {"letters outside ASCII",
+       "[\xC9MAIL]|[\xE9mail]|\xDB"
+       "email]",
+       "[\xC9MAIL]|[\xE9mail]|\xDB"
+       "email]",
+       "[\xC9MAIL]|[\xE9mail]|\xDB"
+       "email]"},
       {"zero bytes around", std::string("\0[email]\0[EMAIL]\0", 17), std::string("\0E\0E\0", 5),
        std::string("\0E\0[EMAIL]\0", 11)},
       {"line breaks kept", "[proc]\r\n[PROC]\n\r", "R\r\nR\n\r", "R\r\n[PROC]\n\r"},

@@ -55,13 +55,13 @@ TEST(ErrorBoxText, AddsAFullStopOnlyAfterCharactersThatSortAfterIt) {
       {"Done.", "Done."},
       {"Trailing blank ", "Trailing blank "},
       {"List,", "List,"},
-      {"Dash-", "Dash-"},          // '-' (45) sorts before '.'
-      {"Slash/", "Slash/."},       // '/' (47) sorts after '.'
+      {"Dash-", "Dash-"},     // '-' (45) sorts before '.'
+      {"Slash/", "Slash/."},  // '/' (47) sorts after '.'
       {"Path C:\\", "Path C:\\."},
       {"Question?", "Question?."},
       {"Number 7", "Number 7."},
       {"Line\r\n", "Line\r\n"},
-      {"Caf\xe9", "Caf\xe9."},     // ANSI letters above 127 count as after '.'
+      {"Caf\xe9", "Caf\xe9."},  // ANSI letters above 127 count as after '.'
       {"", ""},
       {".", "."},
       {"x", "x."},

@@ -7,8 +7,8 @@
 
 namespace {
 
-using qb::main::test::FakeWmi;
 using qb::main::test::Failure;
+using qb::main::test::FakeWmi;
 using qb::main::test::Values;
 
 TEST(CollectWmiFacts, TakesEachFactFromItsSource) {

@@ -23,7 +23,8 @@ TEST(JoinMultiSz, JoinsTheListInOrderWithCommaSpace) {
     std::string list;
     std::string joined;
   } cases[] = {
-      {Raw("PCI\\VEN_1\0PCI\\VEN_1&DEV_2\0PCI\\CC_03\0\0", 35), "PCI\\VEN_1, PCI\\VEN_1&DEV_2, PCI\\CC_03"},
+      {Raw("PCI\\VEN_1\0PCI\\VEN_1&DEV_2\0PCI\\CC_03\0\0", 35),
+       "PCI\\VEN_1, PCI\\VEN_1&DEV_2, PCI\\CC_03"},
       {Raw("ONLY\0\0", 6), "ONLY"},
       {Raw("\0\0", 2), ""},
       {Raw("\0", 1), ""},

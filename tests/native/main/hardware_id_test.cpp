@@ -144,12 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "00-1A-2B-3C-4D-5E",
                    {"enum", "reset 0", "status 0"},
                    "00-1A-2B-3C-4D-5E"},
-        SearchCase{"NoAdaptersAndLanaZeroFailing",
-                   {},
-                   {},
-                   "",
-                   {"enum", "reset 0", "status 0"},
-                   "1234"}),
+        SearchCase{
+            "NoAdaptersAndLanaZeroFailing", {}, {}, "", {"enum", "reset 0", "status 0"}, "1234"}),
     [](const ::testing::TestParamInfo<SearchCase>& info) { return info.param.name; });
 
 // The status buffer is zeroed once only: an adapter that reports success without writing its

@@ -61,23 +61,28 @@ TEST(ProcessInventory, ExactTexts) {
   disk.versions["C:\\a,b=c.exe"] = {"", "P==Q", "", ""};
   disk.size_overrides["D:\\huge.bin"] = 5000000000LL;
 
-  const std::string appTail = ",1,C:\\app.exe,1,900150983CD24FB0D6963F7D28E17F72,3"
-                              "--VERSION--Maker, Inc.==App==6.0==6.0.0.1";
+  const std::string appTail =
+      ",1,C:\\app.exe,1,900150983CD24FB0D6963F7D28E17F72,3"
+      "--VERSION--Maker, Inc.==App==6.0==6.0.0.1";
   const InventoryCase cases[] = {
       {"no processes", {}, ""},
       {"null and empty paths and missing files add nothing",
-       {{"0", "System Idle Process", std::nullopt}, {"4", "System", std::string()},
+       {{"0", "System Idle Process", std::nullopt},
+        {"4", "System", std::string()},
         {"9", "gone.exe", std::string("C:\\gone.exe")}},
        ""},
       {"one record opens with CR LF and ends with the file version",
-       {{"100", "app.exe", std::string("C:\\app.exe")}}, "\r\n100,app.exe" + appTail},
+       {{"100", "app.exe", std::string("C:\\app.exe")}},
+       "\r\n100,app.exe" + appTail},
       {"a file without a version resource",
        {{"7", "plain.exe", std::string("C:\\plain.exe")}},
        "\r\n7,plain.exe,1,C:\\plain.exe,1,F96B697D7CB7938D525A2F31AAF161D0,14--VERSION--======"},
-      {"a zero-byte file", {{"8", "empty.exe", std::string("C:\\empty.exe")}},
+      {"a zero-byte file",
+       {{"8", "empty.exe", std::string("C:\\empty.exe")}},
        "\r\n8,empty.exe,1,C:\\empty.exe,1," + kEmptyMd5 + ",0--VERSION--======"},
       {"two processes of one file, skipped ones between them",
-       {{"100", "app.exe", std::string("C:\\app.exe")}, {"4", "System", std::nullopt},
+       {{"100", "app.exe", std::string("C:\\app.exe")},
+        {"4", "System", std::nullopt},
         {"200", "APP.EXE", std::string("C:\\app.exe")}},
        "\r\n100,app.exe" + appTail + "\r\n200,APP.EXE" + appTail},
       {"sizes beyond 4 GiB in full; a file that cannot be hashed gives an empty digest",
@@ -95,13 +100,12 @@ TEST(ProcessInventory, ExactTexts) {
 TEST(ProcessInventory, ChecksTheSizeFirstAndTouchesNothingElseOfASkippedProcess) {
   FakeDisk disk;
   disk.files["C:\\app.exe"] = "abc";
-  qb::main::BuildProcessInventoryText(
-      Processes({{"1", "gone.exe", std::string("C:\\gone.exe")},
-                 {"2", "idle", std::nullopt},
-                 {"3", "app.exe", std::string("C:\\app.exe")}}),
-      disk.Facts());
+  qb::main::BuildProcessInventoryText(Processes({{"1", "gone.exe", std::string("C:\\gone.exe")},
+                                                 {"2", "idle", std::nullopt},
+                                                 {"3", "app.exe", std::string("C:\\app.exe")}}),
+                                      disk.Facts());
   EXPECT_EQ(disk.calls, (std::vector<std::string>{"size C:\\gone.exe", "size C:\\app.exe",
-                                                   "version C:\\app.exe", "md5 C:\\app.exe"}));
+                                                  "version C:\\app.exe", "md5 C:\\app.exe"}));
 }
 
 }  // namespace

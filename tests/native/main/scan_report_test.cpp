@@ -85,27 +85,38 @@ TEST(DriverReport, ExactTexts) {
   awkward.HardwareIDs = "x[;]y";
 
   const ReportCase cases[] = {
-      {"empty values give bare keys", qb::main::ComputerFacts{}, {},
+      {"empty values give bare keys",
+       qb::main::ComputerFacts{},
+       {},
        "bios=\r\nCSName=\r\nCaption=\r\nVersion=\r\nMaxProcessMemorySize=\r\nOSArchitecture=\r\n"
        "IdentifyingNumber=\r\nCSProuctVersion=\r\nModel=\r\nManufacturer="},
       {"no devices", SampleFacts(), {}, kSampleComputerLines},
-      {"only the ends of the whole text are trimmed", blankEnds, {},
+      {"only the ends of the whole text are trimmed",
+       blankEnds,
+       {},
        "bios= \t " + kSampleComputerLines.substr(5)},
       {"bytes above 127 are not trimmed", highByteEnd, {}, kSampleComputerLines + "\xA0"},
-      {"inner blanks stay", inner, {},
+      {"inner blanks stay",
+       inner,
+       {},
        "bios=BIOS 1.2\r\nCSName=HOST\r\nCaption=Windows 7\r\nVersion=6.1.7601\r\n"
        "MaxProcessMemorySize=8589934464\r\nOSArchitecture=64bits\r\nIdentifyingNumber=SN1\r\n"
        "CSProuctVersion=V1\r\nModel= M 1 \r\nManufacturer=Maker"},
-      {"devices numbered from 1 in list order, missing setup file ends in [;]", SampleFacts(),
+      {"devices numbered from 1 in list order, missing setup file ends in [;]",
+       SampleFacts(),
        {Device("First", "a.inf"), Device("Second", "missing.inf", 28)},
        kSampleComputerLines + "\r\ndriver_1=First" + FieldsAfterName("a.inf", "0", kDigestA) +
            "\r\ndriver_2=Second" + FieldsAfterName("missing.inf", "28", "")},
-      {"separators, '=' and line breaks inside values are written unchanged", SampleFacts(),
+      {"separators, '=' and line breaks inside values are written unchanged",
+       SampleFacts(),
        {awkward},
-       kSampleComputerLines + "\r\ndriver_1=Name [;] with=sep\r\nand break[;]1.0[;]Prov[;]1-1-2020"
-                              "[;]ROOT\\X\\0000[;]{guid}\\0001[;]System[;]a.inf[;]x[;]y[;]c1[;]"
-                              "hw1[;]0[;]" + kDigestA},
-      {"an empty last field is not trimmed away, a blank device name is", SampleFacts(),
+       kSampleComputerLines +
+           "\r\ndriver_1=Name [;] with=sep\r\nand break[;]1.0[;]Prov[;]1-1-2020"
+           "[;]ROOT\\X\\0000[;]{guid}\\0001[;]System[;]a.inf[;]x[;]y[;]c1[;]"
+           "hw1[;]0[;]" +
+           kDigestA},
+      {"an empty last field is not trimmed away, a blank device name is",
+       SampleFacts(),
        {Device("   ", "missing.inf")},
        kSampleComputerLines + "\r\ndriver_1=   " + FieldsAfterName("missing.inf", "0", "")},
   };
@@ -132,12 +143,12 @@ TEST(DriverReport, DeviceLineHasTwelveSeparators) {
 
 TEST(DriverReport, AsksForEachDevicesSetupFileUnderTheInfFolder) {
   FakeFiles files;
-  qb::main::BuildDriverReportText(SampleFacts(),
-                            {Device("A", "oem1.inf"), Device("B", ""), Device("C", "oem1.inf")},
-                            "C:\\Windows", std::ref(files));
-  EXPECT_EQ(files.asked, (std::vector<std::string>{"C:\\Windows\\inf\\oem1.inf",
-                                                    "C:\\Windows\\inf\\",
-                                                    "C:\\Windows\\inf\\oem1.inf"}));
+  qb::main::BuildDriverReportText(
+      SampleFacts(), {Device("A", "oem1.inf"), Device("B", ""), Device("C", "oem1.inf")},
+      "C:\\Windows", std::ref(files));
+  EXPECT_EQ(files.asked,
+            (std::vector<std::string>{"C:\\Windows\\inf\\oem1.inf", "C:\\Windows\\inf\\",
+                                      "C:\\Windows\\inf\\oem1.inf"}));
 
   FakeFiles noRoot;
   qb::main::BuildDriverReportText(SampleFacts(), {Device("A", "oem1.inf")}, "", std::ref(noRoot));

@@ -11,8 +11,8 @@ TEST(AppFolder, AppendsTheProductFolderWithBackslashesOnBothSides) {
   };
   const Case cases[] = {
       {"C:\\Users\\ann\\AppData\\Roaming", "C:\\Users\\ann\\AppData\\Roaming\\quillborne\\"},
-      {"", "\\quillborne\\"},                   // unset: the root of the current drive
-      {"D:\\", "D:\\\\quillborne\\"},           // the value is taken as it stands
+      {"", "\\quillborne\\"},          // unset: the root of the current drive
+      {"D:\\", "D:\\\\quillborne\\"},  // the value is taken as it stands
       {"C:\\Temp dir", "C:\\Temp dir\\quillborne\\"},
   };
   for (const Case& c : cases) EXPECT_EQ(qb::main::AppFolderFor(c.value), c.folder) << c.value;

@@ -7,14 +7,13 @@
 
 namespace {
 
-using qb::portable::EncodeBytesBase64;
 using qb::portable::EncodeByteArrayBase64;
+using qb::portable::EncodeBytesBase64;
 using qb::portable::EncodeTextBase64;
 
 // Decodes standard Base64 so long outputs can be checked byte for byte.
 std::vector<std::uint8_t> Decode(const std::wstring& text) {
-  const std::wstring alphabet =
-      L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  const std::wstring alphabet = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::vector<std::uint8_t> out;
   std::uint32_t bits = 0;
   int count = 0;
@@ -35,8 +34,13 @@ TEST(Base64Coder, Rfc4648Vectors) {
     const wchar_t* text;
     const wchar_t* base64;
   } cases[] = {
-      {L"", L""},         {L"f", L"Zg=="},        {L"fo", L"Zm8="},         {L"foo", L"Zm9v"},
-      {L"foob", L"Zm9vYg=="}, {L"fooba", L"Zm9vYmE="}, {L"foobar", L"Zm9vYmFy"},
+      {L"", L""},
+      {L"f", L"Zg=="},
+      {L"fo", L"Zm8="},
+      {L"foo", L"Zm9v"},
+      {L"foob", L"Zm9vYg=="},
+      {L"fooba", L"Zm9vYmE="},
+      {L"foobar", L"Zm9vYmFy"},
   };
   for (const auto& c : cases) EXPECT_EQ(EncodeTextBase64(c.text), c.base64) << c.text;
 }

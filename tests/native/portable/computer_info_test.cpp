@@ -34,8 +34,8 @@ class Fallbacks : public qb::portable::ComputerFallbacks {
 // root\cimv2 of an ordinary desktop; root\WMI without firmware description.
 FakeNamespace Desktop() {
   return {
-      {kBios, Objects({{{L"BIOSVersion", Texts{L"DELL   - 1072009", L"1.6.0",
-                                               L"American Megatrends - 5000B"}}}})},
+      {kBios, Objects({{{L"BIOSVersion",
+                         Texts{L"DELL   - 1072009", L"1.6.0", L"American Megatrends - 5000B"}}}})},
       {kOs, Objects({{{L"CSName", L"DESK-7"},
                       {L"Caption", L"Microsoft Windows 10 Pro"},
                       {L"Version", L"10.0.19045"},
@@ -87,12 +87,18 @@ FakeNamespace With(FakeNamespace base, const std::wstring& query, FakeQuery answ
 INSTANTIATE_TEST_SUITE_P(
     Cases, ComputerBlock,
     ::testing::Values(
-        BlockCase{"WmiUnreachable", {}, true,
-                  L"\r\nbios=\r\nCSName=NETBIOS-NAME\r\nCaption=Windows 7 Ultimate"
-                  L"\r\nVersion=Windows 7 Ultimate\r\nMaxProcessMemorySize=\r\nOSArchitecture=64bits"},
-        BlockCase{"WmiUnreachableOn32BitWindows", {}, false,
-                  L"\r\nbios=\r\nCSName=NETBIOS-NAME\r\nCaption=Windows 7 Ultimate"
-                  L"\r\nVersion=Windows 7 Ultimate\r\nMaxProcessMemorySize=\r\nOSArchitecture=32bits"},
+        BlockCase{
+            "WmiUnreachable",
+            {},
+            true,
+            L"\r\nbios=\r\nCSName=NETBIOS-NAME\r\nCaption=Windows 7 Ultimate"
+            L"\r\nVersion=Windows 7 Ultimate\r\nMaxProcessMemorySize=\r\nOSArchitecture=64bits"},
+        BlockCase{
+            "WmiUnreachableOn32BitWindows",
+            {},
+            false,
+            L"\r\nbios=\r\nCSName=NETBIOS-NAME\r\nCaption=Windows 7 Ultimate"
+            L"\r\nVersion=Windows 7 Ultimate\r\nMaxProcessMemorySize=\r\nOSArchitecture=32bits"},
         BlockCase{"DesktopWithThreePartBiosVersion", Reachable(Desktop()), true,
                   L"\r\nbios=DELL   - 1072009,1.6.0,American Megatrends - 5000B\r\nCSName=DESK-7"
                   L"\r\nCaption=Microsoft Windows 10 Pro\r\nVersion=10.0.19045"
@@ -101,26 +107,30 @@ INSTANTIATE_TEST_SUITE_P(
                   L"\r\nModel=20S0CTO1WW (ThinkPad T14 Gen 1-SKU: LENOVO_MT_20S0)"
                   L"\r\nManufacturer=LENOVO"},
         // Wine: no BIOSVersion, no MaxProcessMemorySize; the values stay empty, the lines stay.
-        BlockCase{"UnreadableValuesKeepTheirLines",
-                  Reachable(With(With(Desktop(), kBios, Objects({{{L"SMBIOSBIOSVersion", L"Wine"}}})),
-                                 kOs, Objects({{{L"CSName", L"VM"}, {L"Caption", L"Wine"},
-                                                {L"Version", L"6.1.7601"}}}))),
-                  false,
-                  L"\r\nbios=\r\nCSName=VM\r\nCaption=Wine\r\nVersion=6.1.7601"
-                  L"\r\nMaxProcessMemorySize=\r\nOSArchitecture=32bits"
-                  L"\r\nIdentifyingNumber=5CG1234XYZ\r\nCSProuctVersion=ThinkPad T14 Gen 1"
-                  L"\r\nModel=20S0CTO1WW (ThinkPad T14 Gen 1-SKU: LENOVO_MT_20S0)"
-                  L"\r\nManufacturer=LENOVO"},
-        BlockCase{"NullValuesAreEmpty",
-                  Reachable({{kBios, Objects({{{L"BIOSVersion", Null}}})},
-                             {kOs, Objects({{{L"CSName", Null}, {L"Caption", Null},
-                                             {L"Version", Null}, {L"MaxProcessMemorySize", Null}}})},
-                             {kProduct, Objects({{{L"IdentifyingNumber", Null}, {L"Version", Null}}})},
-                             {kSystem, Objects({{{L"Model", Null}, {L"Manufacturer", Null}}})}}),
-                  true,
-                  L"\r\nbios=\r\nCSName=\r\nCaption=\r\nVersion=\r\nMaxProcessMemorySize="
-                  L"\r\nOSArchitecture=64bits\r\nIdentifyingNumber=\r\nCSProuctVersion="
-                  L"\r\nModel=\r\nManufacturer="},
+        BlockCase{
+            "UnreadableValuesKeepTheirLines",
+            Reachable(With(
+                With(Desktop(), kBios, Objects({{{L"SMBIOSBIOSVersion", L"Wine"}}})), kOs,
+                Objects({{{L"CSName", L"VM"}, {L"Caption", L"Wine"}, {L"Version", L"6.1.7601"}}}))),
+            false,
+            L"\r\nbios=\r\nCSName=VM\r\nCaption=Wine\r\nVersion=6.1.7601"
+            L"\r\nMaxProcessMemorySize=\r\nOSArchitecture=32bits"
+            L"\r\nIdentifyingNumber=5CG1234XYZ\r\nCSProuctVersion=ThinkPad T14 Gen 1"
+            L"\r\nModel=20S0CTO1WW (ThinkPad T14 Gen 1-SKU: LENOVO_MT_20S0)"
+            L"\r\nManufacturer=LENOVO"},
+        BlockCase{
+            "NullValuesAreEmpty",
+            Reachable({{kBios, Objects({{{L"BIOSVersion", Null}}})},
+                       {kOs, Objects({{{L"CSName", Null},
+                                       {L"Caption", Null},
+                                       {L"Version", Null},
+                                       {L"MaxProcessMemorySize", Null}}})},
+                       {kProduct, Objects({{{L"IdentifyingNumber", Null}, {L"Version", Null}}})},
+                       {kSystem, Objects({{{L"Model", Null}, {L"Manufacturer", Null}}})}}),
+            true,
+            L"\r\nbios=\r\nCSName=\r\nCaption=\r\nVersion=\r\nMaxProcessMemorySize="
+            L"\r\nOSArchitecture=64bits\r\nIdentifyingNumber=\r\nCSProuctVersion="
+            L"\r\nModel=\r\nManufacturer="},
         BlockCase{"UnreadableProductAndSystemLinesAreLeftOut",
                   Reachable(With(With(Desktop(), kProduct, Objects({{{L"Version", L"V"}}})),
                                  kSystem, Objects({{{L"Manufacturer", L"M"}}}))),
@@ -131,31 +141,34 @@ INSTANTIATE_TEST_SUITE_P(
                   L"\r\nCSProuctVersion=V\r\nManufacturer=M"},
         // A query that runs and finds nothing adds nothing; the operating system values stay
         // empty, the architecture too, since it is set per object.
-        BlockCase{"QueriesWithoutObjects", Reachable({{kBios, Objects({})}, {kOs, Objects({})}}),
-                  true,
-                  L"\r\nCSName=\r\nCaption=\r\nVersion=\r\nMaxProcessMemorySize=\r\nOSArchitecture="},
+        BlockCase{
+            "QueriesWithoutObjects", Reachable({{kBios, Objects({})}, {kOs, Objects({})}}), true,
+            L"\r\nCSName=\r\nCaption=\r\nVersion=\r\nMaxProcessMemorySize=\r\nOSArchitecture="},
         // A query that cannot be run still gives its one "bios=" line and its one reading of
         // the architecture; with WMI reachable, the fall-backs are not used.
         BlockCase{"FailingQueriesWithWmiReachable",
-                  Reachable({{kBios, QueryFails()}, {kOs, QueryFails()}, {kProduct, QueryFails()},
+                  Reachable({{kBios, QueryFails()},
+                             {kOs, QueryFails()},
+                             {kProduct, QueryFails()},
                              {kSystem, QueryFails()}}),
                   true,
                   L"\r\nbios=\r\nCSName=\r\nCaption=\r\nVersion=\r\nMaxProcessMemorySize="
                   L"\r\nOSArchitecture=64bits"},
         // The BIOS text of the first object stays when the second one's cannot be read.
-        BlockCase{"SeveralObjectsEachGiveTheirLines",
-                  Reachable({{kBios, Objects({{{L"BIOSVersion", Texts{L"A", L"B"}}},
-                                              {{L"Other", L"x"}},
-                                              {{L"BIOSVersion", Texts{}}}})},
-                             {kProduct, Objects({{{L"IdentifyingNumber", L"1"}, {L"Version", L"v1"}},
-                                                 {{L"IdentifyingNumber", L"2"}, {L"Version", L"v2"}}})},
-                             {kSystem, Objects({{{L"Model", L"M1"}, {L"Manufacturer", L"F1"}},
-                                                {{L"Model", L"M2"}, {L"Manufacturer", L"F2"}}})}}),
-                  true,
-                  L"\r\nbios=A,B\r\nbios=A,B\r\nbios=\r\nCSName=\r\nCaption=\r\nVersion="
-                  L"\r\nMaxProcessMemorySize=\r\nOSArchitecture=\r\nIdentifyingNumber=1"
-                  L"\r\nCSProuctVersion=v1\r\nIdentifyingNumber=2\r\nCSProuctVersion=v2"
-                  L"\r\nModel=M1 (v2)\r\nManufacturer=F1\r\nModel=M2 (v2)\r\nManufacturer=F2"}),
+        BlockCase{
+            "SeveralObjectsEachGiveTheirLines",
+            Reachable({{kBios, Objects({{{L"BIOSVersion", Texts{L"A", L"B"}}},
+                                        {{L"Other", L"x"}},
+                                        {{L"BIOSVersion", Texts{}}}})},
+                       {kProduct, Objects({{{L"IdentifyingNumber", L"1"}, {L"Version", L"v1"}},
+                                           {{L"IdentifyingNumber", L"2"}, {L"Version", L"v2"}}})},
+                       {kSystem, Objects({{{L"Model", L"M1"}, {L"Manufacturer", L"F1"}},
+                                          {{L"Model", L"M2"}, {L"Manufacturer", L"F2"}}})}}),
+            true,
+            L"\r\nbios=A,B\r\nbios=A,B\r\nbios=\r\nCSName=\r\nCaption=\r\nVersion="
+            L"\r\nMaxProcessMemorySize=\r\nOSArchitecture=\r\nIdentifyingNumber=1"
+            L"\r\nCSProuctVersion=v1\r\nIdentifyingNumber=2\r\nCSProuctVersion=v2"
+            L"\r\nModel=M1 (v2)\r\nManufacturer=F1\r\nModel=M2 (v2)\r\nManufacturer=F2"}),
     [](const ::testing::TestParamInfo<BlockCase>& info) { return info.param.name; });
 
 // --- the model description ---
@@ -227,8 +240,8 @@ INSTANTIATE_TEST_SUITE_P(
                   Objects({{{L"SKUNumber", L"K"}}}), L"Model=X (-SKU: K)"},
         ModelCase{"NothingGivesNoParentheses", Objects({Firmware(L"", L"", L"")}),
                   kProductWithoutDescription, L"Model=X"},
-        ModelCase{"BlankProductGivesNoParentheses", std::nullopt,
-                  Objects({{{L"Version", L"   "}}}), L"Model=X"}),
+        ModelCase{"BlankProductGivesNoParentheses", std::nullopt, Objects({{{L"Version", L"   "}}}),
+                  L"Model=X"}),
     [](const ::testing::TestParamInfo<ModelCase>& info) { return info.param.name; });
 
 // --- order of the steps, and the stop flag ---
@@ -292,7 +305,8 @@ TEST(ComputerInfoSteps, FirmwareDescriptionSparesTheProductQuery) {
 // Every yield is a point where a stop is seen: the block is abandoned there at once.
 TEST(ComputerInfoSteps, StopFlagAtAnyYieldGivesEmptyText) {
   for (const bool reachable : {true, false}) {
-    const auto namespaces = reachable ? Reachable(Desktop()) : std::map<std::wstring, FakeNamespace>{};
+    const auto namespaces =
+        reachable ? Reachable(Desktop()) : std::map<std::wstring, FakeNamespace>{};
     Journal unstopped;
     FakeWmi fullWmi(namespaces, unstopped);
     qb::portable::test::pcinfo::RecordingProgress full(unstopped);
@@ -300,7 +314,8 @@ TEST(ComputerInfoSteps, StopFlagAtAnyYieldGivesEmptyText) {
     EXPECT_EQ(full.Yields(), reachable ? 7 : 5);
 
     for (int stopAt = 1; stopAt <= full.Yields(); ++stopAt) {
-      SCOPED_TRACE(::testing::Message() << "reachable " << reachable << ", stop at yield " << stopAt);
+      SCOPED_TRACE(::testing::Message()
+                   << "reachable " << reachable << ", stop at yield " << stopAt);
       Journal journal;
       FakeWmi wmi(namespaces, journal);
       qb::portable::test::pcinfo::RecordingProgress progress(journal, stopAt);

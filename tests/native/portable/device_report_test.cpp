@@ -28,7 +28,7 @@ struct Walk {
 
   std::wstring Report() {
     qb::portable::DeviceManagerApi api(source, progress,
-                              [this](const std::wstring& text) { boxes.push_back(text); });
+                                       [this](const std::wstring& text) { boxes.push_back(text); });
     return api.GetDriverReport();
   }
 
@@ -40,13 +40,15 @@ struct Walk {
     device.properties[qb::portable::kPropertyHardwareId] = MultiSzProperty({"HW\\" + name});
     device.properties[qb::portable::kPropertyDriver] = SzProperty(kNetClassGuid + "\\" + name);
     // The walk looks the key up upper-cased.
-    source.SetDriverValue(L"CurrentControlSet", Upper(Wide(kNetClassGuid + "\\" + name)), L"InfPath",
-                          L"oem" + Wide(name) + L".inf");
+    source.SetDriverValue(L"CurrentControlSet", Upper(Wide(kNetClassGuid + "\\" + name)),
+                          L"InfPath", L"oem" + Wide(name) + L".inf");
     source.devices.push_back(device);
     return source.devices.back();
   }
 
-  static std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+  static std::wstring Wide(const std::string& text) {
+    return std::wstring(text.begin(), text.end());
+  }
   static std::wstring Upper(std::wstring text) {
     for (wchar_t& c : text) c = static_cast<wchar_t>(std::towupper(c));
     return text;
@@ -219,11 +221,11 @@ TEST(PortableDriverReport, HiddenAndVanishedDevicesGetTheirTwoLogLinesAndNothing
   for (const std::wstring name : {L"Hidden", L"Vanished"}) {
     const auto at = std::find(events.begin(), events.end(), L"status:" + name);
     ASSERT_NE(at, events.end()) << name;
-    EXPECT_EQ(Lines(at, at + 4),
-              (Lines{L"status:" + name, L"log:" + name + L":" + Walk::Wide(kNetClassGuid),
-                     L"log:DONE GetDeviceProblemCode", L"status:" + (name == L"Hidden"
-                                                                          ? std::wstring(L"Vanished")
-                                                                          : std::wstring(L"B"))}))
+    EXPECT_EQ(
+        Lines(at, at + 4),
+        (Lines{L"status:" + name, L"log:" + name + L":" + Walk::Wide(kNetClassGuid),
+               L"log:DONE GetDeviceProblemCode",
+               L"status:" + (name == L"Hidden" ? std::wstring(L"Vanished") : std::wstring(L"B"))}))
         << name;
     for (const std::wstring& event : events)
       EXPECT_EQ(event.find(L"trace:" + name), std::wstring::npos) << event;
@@ -252,9 +254,7 @@ TEST(PortableDriverReport, IsEmptyUnlessSomeRecordHasAnInfName) {
     std::vector<std::wstring> inf_names;  // one reported device each
     std::size_t records;
   } cases[] = {
-      {{L"", L""}, 0},
-      {{L"", L"oem1.inf"}, 2},
-      {{L"   "}, 0},  // trimmed to nothing
+      {{L"", L""}, 0}, {{L"", L"oem1.inf"}, 2}, {{L"   "}, 0},  // trimmed to nothing
   };
   for (const Case& c : cases) {
     Walk walk;
@@ -370,8 +370,8 @@ TEST(DeviceRegistryProperty, ReadsTextTypesAndShowsItsTwoBoxes) {
     FakeDeviceSource source;
     source.devices.push_back(c.device);
     Lines boxes;
-    qb::portable::DeviceManagerApi api(source, progress,
-                              [&boxes](const std::wstring& text) { boxes.push_back(text); });
+    qb::portable::DeviceManagerApi api(
+        source, progress, [&boxes](const std::wstring& text) { boxes.push_back(text); });
     auto list = source.OpenPresentDevices();
     ASSERT_TRUE(list->SelectDevice(0));
     EXPECT_EQ(api.GetDeviceRegistryProperty(*list, qb::portable::kPropertyClass), c.text) << c.what;
@@ -392,7 +392,7 @@ TEST(DeviceNodeStatus, ProblemCodeAndHiddenFlag) {
       {{qb::portable::kCrNoSuchDevnode, 0, 5}, -1, false},
       {{0, 0x40000000, 0}, 0, true},
       {{qb::portable::kCrNoSuchDevnode, 0x4180600A, 0}, -1, true},  // the result is not looked at
-      {{31, 0x40000000, 22}, 22, true},                    // nor are other failures
+      {{31, 0x40000000, 22}, 22, true},                             // nor are other failures
   };
   for (const auto& c : cases) {
     FakeDeviceSource source;
@@ -423,7 +423,8 @@ TEST(DriverPropertyFromRegistry, UpperCasedKeyCurrentSetThenSet002Trimmed) {
   for (const Case& c : cases) {
     RecordingProgress progress;
     FakeDeviceSource source;
-    if (!c.current.empty()) source.SetDriverValue(L"CurrentControlSet", key, L"DriverVersion", c.current);
+    if (!c.current.empty())
+      source.SetDriverValue(L"CurrentControlSet", key, L"DriverVersion", c.current);
     if (!c.set002.empty()) source.SetDriverValue(L"ControlSet002", key, L"DriverVersion", c.set002);
     qb::portable::DeviceManagerApi api(source, progress, [](const std::wstring&) {});
     EXPECT_EQ(api.GetDriverPropertyFromRegistry(L"{abc}\\0001", L"DriverVersion"), c.value)

@@ -20,8 +20,8 @@ TEST(LogEntry, RestartsOnlyAnExistingLogPastOneMebibyte) {
     std::uint64_t size;
     bool restarts;
   } cases[] = {
-      {false, 0, false},       {false, 5000000, false}, {true, 0, false},
-      {true, 1048575, false},  {true, 1048576, false},  {true, 1048577, true},
+      {false, 0, false},        {false, 5000000, false}, {true, 0, false},
+      {true, 1048575, false},   {true, 1048576, false},  {true, 1048577, true},
       {true, 1ull << 33, true},
   };
   for (const auto& c : cases)

@@ -63,7 +63,8 @@ class FakeServices : public WmiServices {
     if (found == queries_.end()) return WmiItems();
     if (found->second.fails) return std::nullopt;
     WmiItems items;
-    for (const auto& object : found->second.objects) items.push_back(std::make_unique<FakeItem>(object));
+    for (const auto& object : found->second.objects)
+      items.push_back(std::make_unique<FakeItem>(object));
     return items;
   }
 

@@ -50,7 +50,7 @@ class FakeSystem : public qb::portable::ProcessSource, public qb::portable::Prog
   std::map<std::wstring, std::string> files;       // path -> bytes
   std::map<std::wstring, std::wstring> versions;   // path -> version text
   std::vector<std::wstring> unhashable;            // paths whose hashing raises
-  std::wstring throw_on_length_of;                    // a path whose length lookup breaks down
+  std::wstring throw_on_length_of;                 // a path whose length lookup breaks down
   std::size_t capacity_asked = 0;
   int open_processes = 0;
 

@@ -30,8 +30,8 @@ TEST(ProcessList, OneProcessRecordAndItsSteps) {
   run.system.files[L"C:\\Apps\\app.exe"] = program;
   run.system.versions[L"C:\\Apps\\app.exe"] = L"Co==Prod==1.0==1.0.0.1";
 
-  EXPECT_EQ(run.List(), L"\r\n7,app.exe,4096000,C:\\Apps\\app.exe,12," + FakeSystem::Md5Of(program) +
-                            L",16--VERSION--Co==Prod==1.0==1.0.0.1");
+  EXPECT_EQ(run.List(), L"\r\n7,app.exe,4096000,C:\\Apps\\app.exe,12," +
+                            FakeSystem::Md5Of(program) + L",16--VERSION--Co==Prod==1.0==1.0.0.1");
   const Events expected = {
       L"log GetProcessList",
       L"privilege on",
@@ -70,9 +70,16 @@ TEST(ProcessList, IdleAndSystemProcessesAreNamedNotRead) {
     run.system.files[L"C:\\Apps\\app.exe"] = "bytes";
     EXPECT_EQ(run.List(), c.record) << c.id;
     const std::wstring id = std::to_wstring(c.id);
-    const Events expected = {L"log GetProcessList", L"privilege on", L"ids", L"doevents",
-                             L"trace " + kSeparator + id, L"open " + id, L"trace " + id,
-                             L"close " + id, L"doevents", L"privilege off"};
+    const Events expected = {L"log GetProcessList",
+                             L"privilege on",
+                             L"ids",
+                             L"doevents",
+                             L"trace " + kSeparator + id,
+                             L"open " + id,
+                             L"trace " + id,
+                             L"close " + id,
+                             L"doevents",
+                             L"privilege off"};
     EXPECT_EQ(run.events, expected) << c.id;
   }
 }
@@ -103,24 +110,34 @@ TEST(ProcessList, FailedCallsAndRawTexts) {
     FakeProcess process;
     const std::wstring record;
   } cases[] = {
-      {"modules cannot be listed", {true, std::nullopt, 1000, L"app.exe", L"C:\\Apps\\app.exe"},
+      {"modules cannot be listed",
+       {true, std::nullopt, 1000, L"app.exe", L"C:\\Apps\\app.exe"},
        L"\r\n9,,,,,,0--VERSION--"},
-      {"memory counters fail", {true, 3, std::nullopt, L"app.exe", L"C:\\Apps\\app.exe"},
+      {"memory counters fail",
+       {true, 3, std::nullopt, L"app.exe", L"C:\\Apps\\app.exe"},
        L"\r\n9,app.exe,,C:\\Apps\\app.exe,3," + md5 + L",10--VERSION--V"},
-      {"name call fails", {true, 3, 1000, std::nullopt, L"C:\\Apps\\app.exe"},
+      {"name call fails",
+       {true, 3, 1000, std::nullopt, L"C:\\Apps\\app.exe"},
        L"\r\n9,unknown,1000,C:\\Apps\\app.exe,3," + md5 + L",10--VERSION--V"},
       // "unknown" stands for a failed call, not for a file of that name.
-      {"path call fails", {true, 3, 1000, L"app.exe", std::nullopt},
+      {"path call fails",
+       {true, 3, 1000, L"app.exe", std::nullopt},
        L"\r\n9,app.exe,1000,unknown,3,,0--VERSION--"},
-      {"blanks and what follows the zero", {true, 3, 1000, std::wstring(L"  app.exe \0junk", 15),
-                                            std::wstring(L" C:\\Apps\\app.exe\0 \0", 19)},
+      {"blanks and what follows the zero",
+       {true, 3, 1000, std::wstring(L"  app.exe \0junk", 15),
+        std::wstring(L" C:\\Apps\\app.exe\0 \0", 19)},
        L"\r\n9,app.exe,1000,C:\\Apps\\app.exe,3," + md5 + L",10--VERSION--V"},
-      {"device prefix", {true, 3, 1000, L"app.exe", L"\\??\\C:\\Apps\\app.exe"},
+      {"device prefix",
+       {true, 3, 1000, L"app.exe", L"\\??\\C:\\Apps\\app.exe"},
        L"\r\n9,app.exe,1000,C:\\Apps\\app.exe,3," + md5 + L",10--VERSION--V"},
-      {"no file at the path", {true, 3, 1000, L"gone.exe", L"C:\\Apps\\gone.exe"},
+      {"no file at the path",
+       {true, 3, 1000, L"gone.exe", L"C:\\Apps\\gone.exe"},
        L"\r\n9,gone.exe,1000,C:\\Apps\\gone.exe,3,,0--VERSION--"},
-      {"an empty path", {true, 3, 1000, L"app.exe", L"   "}, L"\r\n9,app.exe,1000,,3,,0--VERSION--"},
-      {"large numbers", {true, 4000000000u, 6000000000ull, L"app.exe", L"C:\\Apps\\app.exe"},
+      {"an empty path",
+       {true, 3, 1000, L"app.exe", L"   "},
+       L"\r\n9,app.exe,1000,,3,,0--VERSION--"},
+      {"large numbers",
+       {true, 4000000000u, 6000000000ull, L"app.exe", L"C:\\Apps\\app.exe"},
        L"\r\n9,app.exe,6000000000,C:\\Apps\\app.exe,4000000000," + md5 + L",10--VERSION--V"},
   };
   for (const auto& c : cases) {
@@ -145,8 +162,9 @@ TEST(ProcessList, HashFailureEmptiesThatRecordOnly) {
   run.system.files[L"C:\\ok.exe"] = "ok";
   run.system.unhashable = {L"C:\\busy.exe"};
 
-  EXPECT_EQ(run.List(), L"\r\n10,busy.exe,5,C:\\busy.exe,1,,4--VERSION--\r\n11,ok.exe,6,C:\\ok.exe,1," +
-                            FakeSystem::Md5Of("ok") + L",2--VERSION--======");
+  EXPECT_EQ(run.List(),
+            L"\r\n10,busy.exe,5,C:\\busy.exe,1,,4--VERSION--\r\n11,ok.exe,6,C:\\ok.exe,1," +
+                FakeSystem::Md5Of("ok") + L",2--VERSION--======");
   for (const std::wstring& event : run.events) EXPECT_NE(event, L"version C:\\busy.exe");
 }
 
@@ -158,7 +176,8 @@ TEST(ProcessList, TwoProcessesOfOneFile) {
   run.system.processes[24] = FakeProcess{true, 5, 200, L"twin.exe", L"C:\\twin.exe"};
   run.system.files[L"C:\\twin.exe"] = "twin";
   run.system.versions[L"C:\\twin.exe"] = L"T==T==1==1";
-  const std::wstring tail = L",C:\\twin.exe,5," + FakeSystem::Md5Of("twin") + L",4--VERSION--T==T==1==1";
+  const std::wstring tail =
+      L",C:\\twin.exe,5," + FakeSystem::Md5Of("twin") + L",4--VERSION--T==T==1==1";
 
   EXPECT_EQ(run.List(), L"\r\n20,twin.exe,100" + tail + L"\r\n24,twin.exe,200" + tail);
   int hashes = 0;

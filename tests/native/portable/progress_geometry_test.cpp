@@ -25,11 +25,14 @@ struct PercentCase {
 
 TEST(ProgressPercent, FollowsTheRangeAndStaysWithinItsBounds) {
   const PercentCase cases[] = {
-      {0, 0, 100, 0.0},        {50, 0, 100, 50.0},
-      {100, 0, 100, 100.0},    {-5, 0, 100, 0.0},  // below Min: empty
-      {150, 0, 100, 100.0},                        // above Max: full
-      {15, 10, 30, 25.0},      {25, 100, 0, 75.0},  // a falling range
-      {INT32_MIN, INT32_MIN, INT32_MAX, 0.0},       // a range wider than 32 bits
+      {0, 0, 100, 0.0},
+      {50, 0, 100, 50.0},
+      {100, 0, 100, 100.0},
+      {-5, 0, 100, 0.0},     // below Min: empty
+      {150, 0, 100, 100.0},  // above Max: full
+      {15, 10, 30, 25.0},
+      {25, 100, 0, 75.0},                      // a falling range
+      {INT32_MIN, INT32_MIN, INT32_MAX, 0.0},  // a range wider than 32 bits
       {INT32_MAX, INT32_MIN, INT32_MAX, 100.0},
       {INT32_MAX, INT32_MIN, 0, 100.0},
       {7, 7, 7, 100.0},  // an empty range is full once reached
@@ -44,8 +47,8 @@ TEST(ProgressPercent, FollowsTheRangeAndStaysWithinItsBounds) {
 
 TEST(ProgressRounding, HalvesGoToTheEvenNeighbour) {
   const std::pair<double, int32_t> cases[] = {
-      {0.5, 0}, {1.5, 2}, {2.5, 2}, {108.5, 108}, {-0.5, 0}, {-1.5, -2},
-      {2.49, 2}, {2.51, 3}, {-2.51, -3}, {7.0, 7},
+      {0.5, 0},   {1.5, 2},  {2.5, 2},  {108.5, 108}, {-0.5, 0},
+      {-1.5, -2}, {2.49, 2}, {2.51, 3}, {-2.51, -3},  {7.0, 7},
   };
   for (const auto& [x, rounded] : cases) EXPECT_EQ(qb::portable::RoundHalfEven(x), rounded) << x;
 }
@@ -58,10 +61,10 @@ TEST(ProgressBarRect, DrawnOnlyWhenItsAreaFitsThirtyTwoBits) {
     bool drawable;
   } cases[] = {
       {{0, 0, 217, 20}, true},
-      {{0, 0, 0, 20}, false},                                // no width
-      {{0, 5, 217, 5}, false},                               // no height
-      {{0, 0, INT32_MAX, INT32_MAX}, true},                  // the widest that fits
-      {{-1, 0, INT32_MAX, 1}, false},                        // one wider
+      {{0, 0, 0, 20}, false},                // no width
+      {{0, 5, 217, 5}, false},               // no height
+      {{0, 0, INT32_MAX, INT32_MAX}, true},  // the widest that fits
+      {{-1, 0, INT32_MAX, 1}, false},        // one wider
       {{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, false},
       {{INT32_MAX - 1, INT32_MIN, INT32_MAX, INT32_MIN + 1}, true},
   };
@@ -124,9 +127,9 @@ struct SnapCase {
 TEST(ProgressSnap, MovingEdgeFallsBackToWholeSteps) {
   const SnapCase cases[] = {
       {{0, 0, 108, 20}, true, 10, {0, 0, 100, 20}},
-      {{5, 0, 105, 20}, true, 10, {5, 0, 105, 20}},  // already whole
-      {{5, 0, 14, 20}, true, 10, {5, 0, 5, 20}},     // less than a step: empty
-      {{5, 0, 3, 20}, true, 10, {5, 0, 5, 20}},      // never left of the fixed edge
+      {{5, 0, 105, 20}, true, 10, {5, 0, 105, 20}},     // already whole
+      {{5, 0, 14, 20}, true, 10, {5, 0, 5, 20}},        // less than a step: empty
+      {{5, 0, 3, 20}, true, 10, {5, 0, 5, 20}},         // never left of the fixed edge
       {{0, 75, 20, 100}, false, 10, {0, 80, 20, 100}},  // the top moves down
       {{0, 70, 20, 100}, false, 10, {0, 70, 20, 100}},
       {{0, 95, 20, 100}, false, 10, {0, 100, 20, 100}},
@@ -249,18 +252,18 @@ TEST(ProgressBorder, LinesAtTheEdgeOfTheRangeStayInIt) {
 }
 
 TEST(ProgressText, FormatCombinesAlignmentWithSingleLine) {
-  EXPECT_EQ(qb::portable::TextFormat(0, 0), 0x20u);  // left, top
-  EXPECT_EQ(qb::portable::TextFormat(1, 1), 0x25u);  // DT_CENTER | DT_VCENTER
-  EXPECT_EQ(qb::portable::TextFormat(2, 2), 0x2Au);  // DT_RIGHT | DT_BOTTOM
+  EXPECT_EQ(qb::portable::TextFormat(0, 0), 0x20u);         // left, top
+  EXPECT_EQ(qb::portable::TextFormat(1, 1), 0x25u);         // DT_CENTER | DT_VCENTER
+  EXPECT_EQ(qb::portable::TextFormat(2, 2), 0x2Au);         // DT_RIGHT | DT_BOTTOM
   EXPECT_EQ(qb::portable::TextFormat(0x10000, -1), 0x25u);  // no stray DrawText flags
 }
 
 TEST(ProgressTiles, LastRowAndColumnAreCut) {
   const auto blits = qb::portable::TileLayout(30, 20, {5, 10, 75, 55});
   const std::vector<qb::portable::TileBlit> expected{
-      {5, 10, 30, 20},  {35, 10, 30, 20}, {65, 10, 10, 20},  //
-      {5, 30, 30, 20},  {35, 30, 30, 20}, {65, 30, 10, 20},  //
-      {5, 50, 30, 5},   {35, 50, 30, 5},  {65, 50, 10, 5},
+      {5, 10, 30, 20}, {35, 10, 30, 20}, {65, 10, 10, 20},  //
+      {5, 30, 30, 20}, {35, 30, 30, 20}, {65, 30, 10, 20},  //
+      {5, 50, 30, 5},  {35, 50, 30, 5},  {65, 50, 10, 5},
   };
   EXPECT_EQ(blits, expected);
   EXPECT_EQ(qb::portable::TileLayout(40, 40, {0, 0, 40, 40}).size(), 1u);

@@ -106,8 +106,9 @@ TEST(ScanDrivers, OfflineCancelKeepsOnlyTheTempPageAndSaysNothing) {
   RecordingHost host;
   host.save_path.clear();
   qb::portable::ScanDrivers(L"offline", host);
-  EXPECT_THAT(host.steps, ElementsAreArray(Concat(StepsToPageFile(L"offline"),
-                                                  {L"save as drivers in C:\\Users\\ann\\desktop"})));
+  EXPECT_THAT(host.steps,
+              ElementsAreArray(Concat(StepsToPageFile(L"offline"),
+                                      {L"save as drivers in C:\\Users\\ann\\desktop"})));
 }
 
 TEST(ScanDrivers, AnyModeButExactlyOnlineIsOffline) {

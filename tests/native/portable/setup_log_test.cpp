@@ -29,7 +29,7 @@ class FakeFiles : public qb::portable::SetupLogFiles {
   }
 
   std::map<std::wstring, std::wstring> environment{{L"SYSTEMROOT", L"C:\\Windows"},
-                                                    {L"WinDir", L"C:\\WINNT"}};
+                                                   {L"WinDir", L"C:\\WINNT"}};
   std::map<std::wstring, std::wstring> files;
   std::vector<std::wstring> read;
 
@@ -78,27 +78,43 @@ TEST(SetupApiLog, ChoosesTheLogAndCapturesItsLastLines) {
        {{kDeviceLog, L"device\r\n"}, {kApplicationLog, L"app\r\n"}, {kLegacyLog, L"old\r\n"}},
        L"\r\napp",
        {kApplicationLog}},
-      {"only the device log: nothing to capture", {{kDeviceLog, L"device\r\n"}},
-       L"Could not find log file", {}},
+      {"only the device log: nothing to capture",
+       {{kDeviceLog, L"device\r\n"}},
+       L"Could not find log file",
+       {}},
       {"device and legacy logs: the legacy log",
-       {{kDeviceLog, L"device\r\n"}, {kLegacyLog, L"old\r\n"}}, L"\r\nold", {kLegacyLog}},
+       {{kDeviceLog, L"device\r\n"}, {kLegacyLog, L"old\r\n"}},
+       L"\r\nold",
+       {kLegacyLog}},
       {"only the application log", {{kApplicationLog, L"app\r\n"}}, L"\r\napp", {kApplicationLog}},
       {"application and legacy logs: the legacy log",
-       {{kApplicationLog, L"app\r\n"}, {kLegacyLog, L"old\r\n"}}, L"\r\nold", {kLegacyLog}},
+       {{kApplicationLog, L"app\r\n"}, {kLegacyLog, L"old\r\n"}},
+       L"\r\nold",
+       {kLegacyLog}},
       {"no log at all", {}, L"Could not find log file", {}},
       {"empty file", {{kLegacyLog, L""}}, L"", {kLegacyLog}},
       {"one line", {{kLegacyLog, L"only line\r\n"}}, L"\r\nonly line", {kLegacyLog}},
-      {"25 lines: lines 6 to 25", {{kLegacyLog, Lines(L"line", 1, 25)}}, Capture(L"line", 6, 25),
+      {"25 lines: lines 6 to 25",
+       {{kLegacyLog, Lines(L"line", 1, 25)}},
+       Capture(L"line", 6, 25),
        {kLegacyLog}},
-      {"20 lines: all of them", {{kLegacyLog, Lines(L"line", 1, 20)}}, Capture(L"line", 1, 20),
+      {"20 lines: all of them",
+       {{kLegacyLog, Lines(L"line", 1, 20)}},
+       Capture(L"line", 1, 20),
        {kLegacyLog}},
       {"no final CR LF: the unterminated line is left out",
-       {{kLegacyLog, Lines(L"line", 1, 25, false)}}, Capture(L"line", 5, 24), {kLegacyLog}},
-      {"only CR LF splits", {{kLegacyLog, L"a\nb\rc\r\nd\r\n"}}, L"\r\na\nb\rc\r\nd", {kLegacyLog}},
-      {"3145728 bytes are read", {{kLegacyLog, FileOfSize(3145728)}}, Capture(L"tail", 1, 20),
+       {{kLegacyLog, Lines(L"line", 1, 25, false)}},
+       Capture(L"line", 5, 24),
        {kLegacyLog}},
-      {"3145729 bytes are too big", {{kLegacyLog, FileOfSize(3145729)}},
-       L"C:\\WINNT\\setupapi.log is too big3145729", {}},
+      {"only CR LF splits", {{kLegacyLog, L"a\nb\rc\r\nd\r\n"}}, L"\r\na\nb\rc\r\nd", {kLegacyLog}},
+      {"3145728 bytes are read",
+       {{kLegacyLog, FileOfSize(3145728)}},
+       Capture(L"tail", 1, 20),
+       {kLegacyLog}},
+      {"3145729 bytes are too big",
+       {{kLegacyLog, FileOfSize(3145729)}},
+       L"C:\\WINNT\\setupapi.log is too big3145729",
+       {}},
   };
   for (const Case& c : cases) {
     FakeFiles files;

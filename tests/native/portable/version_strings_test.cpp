@@ -11,12 +11,11 @@ TEST(VersionInfoTexts, TranslationKey) {
     std::uint32_t translation;
     const wchar_t* key;
   } cases[] = {
-      {0x04B00409, L"040904B0"},  // US English, Unicode
-      {0x04E40407, L"040704E4"},  // German, Windows-1252
-      {0x00000000, L"040904E4"},  // language 0, code page 0
-      {0x04B00000, L"000004B0"},  // language-neutral stays as it is
-      {0x00000409, L"04090000"},
-      {0x00AB00CD, L"00CD00AB"},  // upper-case digits, zero-padded
+      {0x04B00409, L"040904B0"},                             // US English, Unicode
+      {0x04E40407, L"040704E4"},                             // German, Windows-1252
+      {0x00000000, L"040904E4"},                             // language 0, code page 0
+      {0x04B00000, L"000004B0"},                             // language-neutral stays as it is
+      {0x00000409, L"04090000"}, {0x00AB00CD, L"00CD00AB"},  // upper-case digits, zero-padded
       {0xFFFFFFFF, L"FFFFFFFF"},
   };
   for (const auto& c : cases)

@@ -35,14 +35,14 @@ TEST(ScaleBoxToDpi, NeighboursStayNeighbours) {
   const qb::DesignBox image = qb::ScaleBoxToDpi({200, 136, 225, 57}, 120);
   EXPECT_EQ(image.left, 250);
   EXPECT_EQ(image.top, 170);
-  EXPECT_EQ(image.width, 281);   // 531.25 -> 531, less 250
-  EXPECT_EQ(image.height, 71);   // 241.25 -> 241, less 170
+  EXPECT_EQ(image.width, 281);  // 531.25 -> 531, less 250
+  EXPECT_EQ(image.height, 71);  // 241.25 -> 241, less 170
 }
 
 TEST(ArtworkScalePercent, SmallestSetThatNeedsNoEnlarging) {
   struct Case {
     int dpi, want;
-  } const cases[] = {{72, 100}, {96, 100}, {97, 125}, {120, 125}, {121, 150},
+  } const cases[] = {{72, 100},  {96, 100},  {97, 125},  {120, 125}, {121, 150},
                      {144, 150}, {168, 200}, {192, 200}, {288, 200}};
   for (const Case& c : cases) EXPECT_EQ(qb::ArtworkScalePercent(c.dpi), c.want) << c.dpi;
 }

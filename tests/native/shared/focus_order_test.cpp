@@ -13,10 +13,12 @@ using Order = std::vector<std::size_t>;
 TEST(ReadingOrder, RowsTopToBottomEachLeftToRight) {
   // The main window's focusable controls as created: the scan picture, the account link (lower
   // right), the check box (under the picture).
-  const std::vector<ControlBox> main = {{200, 136, 225, 57}, {448, 296, 125, 13}, {216, 200, 193, 17}};
+  const std::vector<ControlBox> main = {
+      {200, 136, 225, 57}, {448, 296, 125, 13}, {216, 200, 193, 17}};
   EXPECT_EQ(qb::ReadingOrder(main), (Order{0, 2, 1}));
   // Two links on one line, created right one first.
-  const std::vector<ControlBox> links = {{240, 256, 153, 17}, {8, 256, 153, 17}, {88, 128, 193, 81}};
+  const std::vector<ControlBox> links = {
+      {240, 256, 153, 17}, {8, 256, 153, 17}, {88, 128, 193, 81}};
   EXPECT_EQ(qb::ReadingOrder(links), (Order{2, 1, 0}));
 }
 
@@ -45,13 +47,13 @@ TEST(NextFocus, StepsWrapsAndSkipsWhatCannotTakeTheFocus) {
   };
   const Case cases[] = {
       {{true, true, true}, 0, false, 1},
-      {{true, true, true}, 2, false, 0},             // wraps forwards
-      {{true, true, true}, 0, true, 2},              // wraps backwards
-      {{true, false, true}, 0, false, 2},            // skips a hidden control
+      {{true, true, true}, 2, false, 0},   // wraps forwards
+      {{true, true, true}, 0, true, 2},    // wraps backwards
+      {{true, false, true}, 0, false, 2},  // skips a hidden control
       {{true, false, true}, 2, true, 0},
-      {{false, true, true}, std::nullopt, false, 1}, // from the window: the first available
-      {{true, true, false}, std::nullopt, true, 1},  // backwards: the last available
-      {{false, true, false}, 1, false, 1},           // the only one keeps the focus
+      {{false, true, true}, std::nullopt, false, 1},  // from the window: the first available
+      {{true, true, false}, std::nullopt, true, 1},   // backwards: the last available
+      {{false, true, false}, 1, false, 1},            // the only one keeps the focus
       {{false, false}, 0, false, std::nullopt},
       {{}, std::nullopt, false, std::nullopt},
   };

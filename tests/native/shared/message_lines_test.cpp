@@ -11,7 +11,9 @@ constexpr int kPitch = 10;
 constexpr int kMaxWidth = 100;
 int FixedWidth(std::string_view line) { return static_cast<int>(line.size()) * kPitch; }
 
-std::string Break(const std::string& text) { return qb::BreakLongRuns(text, kMaxWidth, FixedWidth); }
+std::string Break(const std::string& text) {
+  return qb::BreakLongRuns(text, kMaxWidth, FixedWidth);
+}
 
 std::string WithoutRunBreaks(std::string text) {
   for (size_t at; (at = text.find(qb::kRunBreak)) != std::string::npos;)
@@ -77,8 +79,7 @@ TEST(BreakLongRuns, NeverSplitsATwoByteCharacter) {
   // second byte may be 0x5C, a backslash when read alone.
   const auto isLead = [](unsigned char byte) { return byte == 0x82; };
   const std::string run = "abcdefghi\x82\\jklmnopq";
-  EXPECT_EQ(qb::BreakLongRuns(run, kMaxWidth, FixedWidth, isLead),
-            "abcdefghi\r\n\x82\\jklmnopq");
+  EXPECT_EQ(qb::BreakLongRuns(run, kMaxWidth, FixedWidth, isLead), "abcdefghi\r\n\x82\\jklmnopq");
   // Read byte by byte, the same run breaks between the two bytes.
   EXPECT_EQ(qb::BreakLongRuns(run, kMaxWidth, FixedWidth), "abcdefghi\x82\r\n\\jklmnopq");
 }

@@ -41,9 +41,9 @@ TEST(FillPlaceholders, NamesComeFromTheListAndTheFirstMatchingOneWins) {
   const std::vector<Narrow> list = {{"one", a}, {"ONE", b}, {"", empty}, {"x]y", b}};
   EXPECT_EQ(FillPlaceholders<char>("[one]|[ONE]|[One]|[]|[x]y]|[two]", list, NameCase::kExact),
             "A|B|[One]|E|B|[two]");
-  EXPECT_EQ(FillPlaceholders<char>("[one]|[ONE]|[One]|[]|[X]Y]|[two]", list,
-                                   NameCase::kIgnoreAsciiCase),
-            "A|A|A|E|B|[two]");
+  EXPECT_EQ(
+      FillPlaceholders<char>("[one]|[ONE]|[One]|[]|[X]Y]|[two]", list, NameCase::kIgnoreAsciiCase),
+      "A|A|A|E|B|[two]");
   EXPECT_EQ(FillPlaceholders<char>("[one]", {}, NameCase::kExact), "[one]");
 }
 

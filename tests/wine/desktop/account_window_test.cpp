@@ -54,7 +54,8 @@ class AccountWindow : public ::testing::Test {
     ::SetWindowPos(owner_, nullptr, 300, 200, 500, 400, SWP_NOZORDER);
     ::ShowWindow(owner_, SW_SHOWNORMAL);
     ::SetForegroundWindow(owner_);
-    ::SetWindowPos(behind_.handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ::SetWindowPos(behind_.handle(), HWND_BOTTOM, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     PumpPending();
     ASSERT_EQ(::GetForegroundWindow(), owner_);
   }
@@ -88,7 +89,8 @@ TEST_F(AccountWindow, EveryWayOutEnablesTheOwnerFirstAndLeavesItActive) {
   };
   for (const auto& way : ways) {
     int saves = 0, cancels = 0;
-    frmAccount form(::GetModuleHandleA(nullptr), owner_, [&] { ++saves; }, [&] { ++cancels; });
+    frmAccount form(
+        ::GetModuleHandleA(nullptr), owner_, [&] { ++saves; }, [&] { ++cancels; });
     HWND self = form.Handle();
     Going going{owner_};
     ::SetWindowSubclass(self, WatchGoing, 1, reinterpret_cast<DWORD_PTR>(&going));
@@ -126,7 +128,8 @@ TEST_F(AccountWindow, EveryWayOutEnablesTheOwnerFirstAndLeavesItActive) {
 
 TEST_F(AccountWindow, AShowingWhileShownIsIgnored) {
   int nested = 0;
-  frmAccount form(::GetModuleHandleA(nullptr), owner_, [] {}, [] {});
+  frmAccount form(
+      ::GetModuleHandleA(nullptr), owner_, [] {}, [] {});
   WhenTheLoopRuns([&] {
     form.ShowModal();  // returns at once: the window is already shown
     ++nested;
@@ -140,7 +143,8 @@ TEST_F(AccountWindow, AShowingWhileShownIsIgnored) {
 // A quit request (the session ending) while the window is shown ends its loop and reaches the
 // program's own loop.
 TEST_F(AccountWindow, AQuitRequestWhileShownIsPassedOnToTheProgramsLoop) {
-  frmAccount form(::GetModuleHandleA(nullptr), owner_, [] {}, [] {});
+  frmAccount form(
+      ::GetModuleHandleA(nullptr), owner_, [] {}, [] {});
   WhenTheLoopRuns([] { ::PostQuitMessage(7); });
   form.ShowModal();
   MSG msg{};

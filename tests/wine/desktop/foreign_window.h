@@ -27,8 +27,8 @@ inline HWND MakeWindow(const char* title, DWORD style, DWORD exStyle, HWND owner
     wc.lpszClassName = "QbDesktopTestWindow";
     ::RegisterClassA(&wc);
   }
-  return ::CreateWindowExA(exStyle, "QbDesktopTestWindow", title, style, 100, 100, 300, 200,
-                           owner, nullptr, instance, nullptr);
+  return ::CreateWindowExA(exStyle, "QbDesktopTestWindow", title, style, 100, 100, 300, 200, owner,
+                           nullptr, instance, nullptr);
 }
 
 // A visible window of another thread, with its own input queue: to the system, the window of

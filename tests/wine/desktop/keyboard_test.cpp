@@ -36,8 +36,8 @@ class KeysWindow : public ::testing::Test {
     wc.hInstance = ::GetModuleHandleA(nullptr);
     wc.lpszClassName = "QbKeysWindow";
     ::RegisterClassA(&wc);
-    window_ = ::CreateWindowExA(0, wc.lpszClassName, "keys", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                200, 200, 400, 300, nullptr, nullptr, wc.hInstance, nullptr);
+    window_ = ::CreateWindowExA(0, wc.lpszClassName, "keys", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 200,
+                                200, 400, 300, nullptr, nullptr, wc.hInstance, nullptr);
     link_ = Add("STATIC", "link", SS_NOTIFY, 200, 200, 1);
     picture_ = Add("STATIC", "", SS_NOTIFY, 100, 10, 2);
     box_ = Add("BUTTON", "box", BS_AUTOCHECKBOX, 100, 100, 3);

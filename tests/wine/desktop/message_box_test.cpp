@@ -59,8 +59,7 @@ std::string DialogItemText(HWND dialog, int id) {
 }
 
 // Finds the box titled `title`, looks at it against the wait window, then presses its button.
-std::function<void()> InspectBox(const std::string& title, const HWND& waitWindow,
-                                 SeenBox& seen) {
+std::function<void()> InspectBox(const std::string& title, const HWND& waitWindow, SeenBox& seen) {
   return [&title, &waitWindow, &seen] {
     HWND box = WaitForDialog(title);
     if (!box) return;
@@ -134,8 +133,9 @@ TEST_F(MainEditionBoxes, ABoxShownWhileTheWaitWindowIsUpLiesAboveIt) {
   } cases[] = {
       {"offline copy message",
        [&] {
-         qb::main::ShowMessage(main_, "Now copy the file drivers.html to your USB and open it on a "
-                                "computer with internet connection.");
+         qb::main::ShowMessage(main_,
+                               "Now copy the file drivers.html to your USB and open it on a "
+                               "computer with internet connection.");
        }},
       {"general error handler", [&] { qb::main::ShowGeneralError(main_, "Access is denied"); }},
   };
@@ -195,12 +195,13 @@ class PortableEditionBoxes : public MainWindowFixture {
 // Runs `during` as the scan of a modal frmWait over the main window; `wait` holds its handle.
 void ScanWithWaitWindow(HWND mainWindow, HWND& wait, const std::function<void()>& during) {
   qb::portable::frmWait* self = nullptr;
-  qb::portable::frmWait frm(::GetModuleHandleA(nullptr), mainWindow,
-                   [&](const std::wstring&) {
-                     wait = self->Handle();
-                     during();
-                   },
-                   [] {});
+  qb::portable::frmWait frm(
+      ::GetModuleHandleA(nullptr), mainWindow,
+      [&](const std::wstring&) {
+        wait = self->Handle();
+        during();
+      },
+      [] {});
   self = &frm;
   frm.SetScanMode(L"online");
   frm.ShowModal();
@@ -262,14 +263,15 @@ TEST_F(PortableEditionBoxes, AnErrorAfterTheWaitWindowWentIsStillShown) {
     const HWND none = nullptr;
     DialogDriver driver(InspectBox(title, none, seen));
     qb::portable::frmWait* self = nullptr;
-    qb::portable::frmWait frm(::GetModuleHandleA(nullptr), main_,
-                     [&](const std::wstring&) {
-                       wait = self->Handle();
-                       self->Unload();
-                       throw qb::portable::VbError(qb::portable::kErrInvalidArgument, L"test",
-                                                   L"Access is denied.");
-                     },
-                     [] {});
+    qb::portable::frmWait frm(
+        ::GetModuleHandleA(nullptr), main_,
+        [&](const std::wstring&) {
+          wait = self->Handle();
+          self->Unload();
+          throw qb::portable::VbError(qb::portable::kErrInvalidArgument, L"test",
+                                      L"Access is denied.");
+        },
+        [] {});
     self = &frm;
     frm.ShowModal();
   }
@@ -296,8 +298,8 @@ TEST_F(PortableEditionBoxes, AMessageNamingALongPathStaysOnTheScreenWithEveryCha
   EXPECT_LE(seen.rect.right, area.right);
   EXPECT_GE(seen.rect.top, area.top);
   EXPECT_LE(seen.rect.bottom, area.bottom);
-  EXPECT_EQ(WithoutLineBreaks(seen.text), "Run-time error '75':" + LongPath() +
-                                               ": Access is denied.");
+  EXPECT_EQ(WithoutLineBreaks(seen.text),
+            "Run-time error '75':" + LongPath() + ": Access is denied.");
   EXPECT_TRUE(seen.above_wait_window);
 }
 

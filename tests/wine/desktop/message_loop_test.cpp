@@ -22,8 +22,8 @@
 
 namespace {
 
-constexpr UINT kLoopDone = WM_APP + 40;   // ends the modal loop of a case
-constexpr UINT kThrowNow = WM_APP + 41;   // its handler throws
+constexpr UINT kLoopDone = WM_APP + 40;  // ends the modal loop of a case
+constexpr UINT kThrowNow = WM_APP + 41;  // its handler throws
 constexpr int kFirstButton = 11, kSecondButton = 12, kKeyLink = 13;
 
 // A window of the shared window layer that records the commands and keys reaching its
@@ -49,7 +49,7 @@ class LoopTestForm : public qb::win::Window {
 
   HWND first = nullptr, second = nullptr, link = nullptr;
   std::vector<WORD> commands;  // the ids of WM_COMMAND
-  int escape_keys = 0;          // WM_KEYDOWN of Esc dispatched to the window itself
+  int escape_keys = 0;         // WM_KEYDOWN of Esc dispatched to the window itself
   bool done = false;
   bool throw_on_click = false;  // the link's click handler throws
 
@@ -63,11 +63,8 @@ class LoopTestForm : public qb::win::Window {
       case WM_KEYDOWN:
         if (wp == VK_ESCAPE) ++escape_keys;
         return 0;
-      case kThrowNow:
-        throw std::runtime_error("handler failed");
-      case kLoopDone:
-        done = true;
-        return 0;
+      case kThrowNow: throw std::runtime_error("handler failed");
+      case kLoopDone: done = true; return 0;
     }
     return Default(msg, wp, lp);
   }
@@ -194,16 +191,16 @@ TEST(MessageLoop, EscDuringAPumpedScanIsHandledOnceThroughTheDialogKeys) {
   int stops = 0;
   bool loadedAfterPumps = true;
   qb::portable::frmWait* self = nullptr;
-  qb::portable::frmWait wait(wc.hInstance, owner,
-                             [&](const std::wstring&) {
-                               HWND w = self->Handle();
-                               ::SetWindowSubclass(w, WatchWaitEscape, 1,
-                                                   reinterpret_cast<DWORD_PTR>(&seen));
-                               PostKey(w, VK_ESCAPE);
-                               for (int i = 0; i < 5; ++i) qb::win::PumpPendingMessages();
-                               loadedAfterPumps = self->Loaded();
-                             },
-                             [&] { ++stops; });
+  qb::portable::frmWait wait(
+      wc.hInstance, owner,
+      [&](const std::wstring&) {
+        HWND w = self->Handle();
+        ::SetWindowSubclass(w, WatchWaitEscape, 1, reinterpret_cast<DWORD_PTR>(&seen));
+        PostKey(w, VK_ESCAPE);
+        for (int i = 0; i < 5; ++i) qb::win::PumpPendingMessages();
+        loadedAfterPumps = self->Loaded();
+      },
+      [&] { ++stops; });
   self = &wait;
   wait.SetScanMode(L"online");
   wait.ShowModal();

@@ -82,8 +82,10 @@ TEST_F(OfflineScan, AcceptedNameGetsTheTempPageByteForByteAndTheMessageFollows) 
   // The scan's trace is the trace box's text, read as any window's text is.
   HWND text1 = ::GetDlgItem(main.Handle(), qb::portable::MainFrm::kText1);
   std::string trace(static_cast<std::size_t>(::GetWindowTextLengthA(text1)) + 1, '\0');
-  trace.resize(static_cast<std::size_t>(::GetWindowTextA(text1, trace.data(), static_cast<int>(trace.size()))));
-  EXPECT_EQ(trace.rfind("Text1\r\n\r\n" + std::string(51, '=') + "\r\n", 0), 0u) << trace.substr(0, 200);
+  trace.resize(static_cast<std::size_t>(
+      ::GetWindowTextA(text1, trace.data(), static_cast<int>(trace.size()))));
+  EXPECT_EQ(trace.rfind("Text1\r\n\r\n" + std::string(51, '=') + "\r\n", 0), 0u)
+      << trace.substr(0, 200);
   EXPECT_NE(trace.find("\r\nsDriverVersion: "), std::string::npos);
   EXPECT_NE(trace.find("\r\nErrorCode:"), std::string::npos);
 }

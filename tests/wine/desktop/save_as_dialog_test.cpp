@@ -128,8 +128,8 @@ TEST(SaveAsDialog, OnlyThisBuildsOwnSizesShowTheDialog) {
   };
   const DWORD full = sizeof(OPENFILENAMEA), shorter = offsetof(OPENFILENAMEA, pvReserved);
   const DWORD otherFull = k64Bit ? 88 : 152, otherShorter = k64Bit ? 76 : 136;
-  for (const Case& c : {Case{full, true}, Case{shorter, true}, Case{otherFull, false},
-                        Case{otherShorter, false}}) {
+  for (const Case& c :
+       {Case{full, true}, Case{shorter, true}, Case{otherFull, false}, Case{otherShorter, false}}) {
     ScratchFolder folder;
     qb::portable::SaveAsDialogRequest request(L"drivers", Wide(folder.path()));
     request.fields().lStructSize = c.size;

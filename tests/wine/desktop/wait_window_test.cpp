@@ -25,7 +25,7 @@ class WaitWindow : public ::testing::Test {
     wc.lpszClassName = "QbpWaitOwner";
     ::RegisterClassA(&wc);
     owner_ = ::CreateWindowExA(0, wc.lpszClassName, "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300,
-                              200, 500, 400, nullptr, nullptr, wc.hInstance, nullptr);
+                               200, 500, 400, nullptr, nullptr, wc.hInstance, nullptr);
     ASSERT_NE(owner_, nullptr);
   }
   void TearDown() override { ::DestroyWindow(owner_); }
@@ -41,7 +41,7 @@ struct SeenDuringScan {
   bool owner_enabled = true;
   std::string status;
   RECT picture1{}, lblStatus{};  // in the window's client area
-  bool picture1_first = false;    // created before the status label
+  bool picture1_first = false;   // created before the status label
 };
 
 RECT RectInParent(HWND control) {
@@ -60,25 +60,25 @@ std::string ChildText(HWND window, int id) {
 TEST_F(WaitWindow, RunsTheScanOnceWithItsModeWhileShownModallyAndBorderless) {
   std::vector<SeenDuringScan> scans;
   frmWait* self = nullptr;
-  frmWait wait(::GetModuleHandleA(nullptr), owner_,
-               [&](const std::wstring& mode) {
-                 HWND w = self->Handle();
-                 SeenDuringScan seen;
-                 seen.mode = mode;
-                 seen.style = ::GetWindowLongPtrA(w, GWL_STYLE);
-                 seen.ex_style = ::GetWindowLongPtrA(w, GWL_EXSTYLE);
-                 ::GetWindowRect(w, &seen.rect);
-                 seen.owner_enabled = ::IsWindowEnabled(owner_) != FALSE;
-                 seen.status = ChildText(w, frmWait::kLblStatus);
-                 seen.picture1 = RectInParent(::GetDlgItem(w, frmWait::kPicture1));
-                 seen.lblStatus = RectInParent(::GetDlgItem(w, frmWait::kLblStatus));
-                 seen.picture1_first =
-                     ::GetWindow(w, GW_CHILD) == ::GetDlgItem(w, frmWait::kPicture1);
-                 scans.push_back(seen);
-                 self->SetStatus(L"Getting Drivers Information");
-                 EXPECT_EQ(ChildText(w, frmWait::kLblStatus), "Getting Drivers Information");
-               },
-               [] {});
+  frmWait wait(
+      ::GetModuleHandleA(nullptr), owner_,
+      [&](const std::wstring& mode) {
+        HWND w = self->Handle();
+        SeenDuringScan seen;
+        seen.mode = mode;
+        seen.style = ::GetWindowLongPtrA(w, GWL_STYLE);
+        seen.ex_style = ::GetWindowLongPtrA(w, GWL_EXSTYLE);
+        ::GetWindowRect(w, &seen.rect);
+        seen.owner_enabled = ::IsWindowEnabled(owner_) != FALSE;
+        seen.status = ChildText(w, frmWait::kLblStatus);
+        seen.picture1 = RectInParent(::GetDlgItem(w, frmWait::kPicture1));
+        seen.lblStatus = RectInParent(::GetDlgItem(w, frmWait::kLblStatus));
+        seen.picture1_first = ::GetWindow(w, GW_CHILD) == ::GetDlgItem(w, frmWait::kPicture1);
+        scans.push_back(seen);
+        self->SetStatus(L"Getting Drivers Information");
+        EXPECT_EQ(ChildText(w, frmWait::kLblStatus), "Getting Drivers Information");
+      },
+      [] {});
   self = &wait;
   wait.SetScanMode(L"offline");
   wait.ShowModal();
@@ -112,28 +112,28 @@ TEST_F(WaitWindow, RunsTheScanOnceWithItsModeWhileShownModallyAndBorderless) {
 
 // Dismisses the test's message box from a timer, as a user would.
 void CALLBACK PressOk(HWND, UINT, UINT_PTR, DWORD) {
-  if (HWND box = ::FindWindowA("#32770", "QbpWaitTest"))
-    ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+  if (HWND box = ::FindWindowA("#32770", "QbpWaitTest")) ::PostMessageA(box, WM_COMMAND, IDOK, 0);
 }
 
 TEST_F(WaitWindow, AReactivationDuringTheScanStartsNoSecondScanButTheNextShowingDoes) {
   int scans = 0;
   frmWait* self = nullptr;
-  frmWait wait(::GetModuleHandleA(nullptr), owner_,
-               [&](const std::wstring&) {
-                 if (++scans > 1) return;  // a nested scan: counted, not repeated
-                 // A message box over the wait window, then the wait window active again.
-                 const UINT_PTR timer = ::SetTimer(nullptr, 0, 200, PressOk);
-                 ::MessageBoxA(self->Handle(), "box", "QbpWaitTest", MB_OK);
-                 ::KillTimer(nullptr, timer);
-                 ::SetActiveWindow(self->Handle());
-                 ::SetForegroundWindow(self->Handle());
-                 for (int i = 0; i < 20; ++i) {
-                   qb::win::PumpPendingMessages();
-                   ::Sleep(10);
-                 }
-               },
-               [] {});
+  frmWait wait(
+      ::GetModuleHandleA(nullptr), owner_,
+      [&](const std::wstring&) {
+        if (++scans > 1) return;  // a nested scan: counted, not repeated
+        // A message box over the wait window, then the wait window active again.
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, 200, PressOk);
+        ::MessageBoxA(self->Handle(), "box", "QbpWaitTest", MB_OK);
+        ::KillTimer(nullptr, timer);
+        ::SetActiveWindow(self->Handle());
+        ::SetForegroundWindow(self->Handle());
+        for (int i = 0; i < 20; ++i) {
+          qb::win::PumpPendingMessages();
+          ::Sleep(10);
+        }
+      },
+      [] {});
   self = &wait;
   wait.SetScanMode(L"online");
   wait.ShowModal();
@@ -165,14 +165,15 @@ TEST_F(WaitWindow, CancelSetsTheStopFlagAndUnloadsWhileTheScanGoesOn) {
     bool stopped = false, loadedAfterCancel = true;
     int statusesAfterCancel = 0;
     frmWait* self = nullptr;
-    frmWait wait(::GetModuleHandleA(nullptr), owner_,
-                 [&](const std::wstring&) {
-                   way.cancel(self->Handle());
-                   loadedAfterCancel = self->Loaded();
-                   self->SetStatus(L"later step");  // the scan's later steps find no window
-                   ++statusesAfterCancel;
-                 },
-                 [&] { stopped = true; });
+    frmWait wait(
+        ::GetModuleHandleA(nullptr), owner_,
+        [&](const std::wstring&) {
+          way.cancel(self->Handle());
+          loadedAfterCancel = self->Loaded();
+          self->SetStatus(L"later step");  // the scan's later steps find no window
+          ++statusesAfterCancel;
+        },
+        [&] { stopped = true; });
     self = &wait;
     wait.SetScanMode(L"online");
     wait.ShowModal();
@@ -188,7 +189,8 @@ struct WaitWindowGoing {
   HWND owner;
   bool seen = false, owner_enabled = false;
 };
-LRESULT CALLBACK WatchWaitWindowGoing(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
+LRESULT CALLBACK WatchWaitWindowGoing(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
+                                      DWORD_PTR data) {
   auto* going = reinterpret_cast<WaitWindowGoing*>(data);
   if (msg == WM_DESTROY && !going->seen) {
     going->seen = true;
@@ -203,21 +205,23 @@ LRESULT CALLBACK WatchWaitWindowGoing(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp,
 TEST_F(WaitWindow, TheOwnerIsEnabledBeforeTheWindowGoesAndIsActiveAfterwards) {
   qb::test::ForeignWindow behind(false);
   ::SetForegroundWindow(owner_);
-  ::SetWindowPos(behind.handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  ::SetWindowPos(behind.handle(), HWND_BOTTOM, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   qb::win::PumpPendingMessages();
   ASSERT_EQ(::GetForegroundWindow(), owner_);
   for (const bool cancelled : {false, true}) {
     WaitWindowGoing going{owner_};
     bool activeWhileShown = false;
     frmWait* self = nullptr;
-    frmWait wait(::GetModuleHandleA(nullptr), owner_,
-                 [&](const std::wstring&) {
-                   ::SetWindowSubclass(self->Handle(), WatchWaitWindowGoing, 1,
-                                       reinterpret_cast<DWORD_PTR>(&going));
-                   activeWhileShown = ::GetActiveWindow() == self->Handle();
-                   if (cancelled) ::SendMessageA(self->Handle(), WM_CLOSE, 0, 0);
-                 },
-                 [] {});
+    frmWait wait(
+        ::GetModuleHandleA(nullptr), owner_,
+        [&](const std::wstring&) {
+          ::SetWindowSubclass(self->Handle(), WatchWaitWindowGoing, 1,
+                              reinterpret_cast<DWORD_PTR>(&going));
+          activeWhileShown = ::GetActiveWindow() == self->Handle();
+          if (cancelled) ::SendMessageA(self->Handle(), WM_CLOSE, 0, 0);
+        },
+        [] {});
     self = &wait;
     wait.SetScanMode(L"online");
     wait.ShowModal();

@@ -60,10 +60,9 @@ TEST(ErrorModel, FailuresThatEndAnOperationAreErrorsNamingWhatFailed) {
        "clsIniFile - WriteKeyValue: " + missing + ": "},
       {"shared WMI read",
        [] {
-         qb::win::ForEachWmiObject(L"", L"root\\cimv2", L"SELECT * FROM Win32_ComputerSystem", 0,
-                                   [](const qb::win::WmiObject& object) {
-                                     object.Text(L"NoSuchProperty");
-                                   });
+         qb::win::ForEachWmiObject(
+             L"", L"root\\cimv2", L"SELECT * FROM Win32_ComputerSystem", 0,
+             [](const qb::win::WmiObject& object) { object.Text(L"NoSuchProperty"); });
        },
        ""},
   };

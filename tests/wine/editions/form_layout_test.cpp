@@ -43,10 +43,11 @@ std::string DescribeWindow(HWND window) {
   ::GetWindowRect(window, &outer);
   ::GetClientRect(window, &client);
   const auto background = ::GetClassLongPtrA(window, GCLP_HBRBACKGROUND);
-  const bool arrow =
-      reinterpret_cast<HCURSOR>(::GetClassLongPtrA(window, GCLP_HCURSOR)) == ::LoadCursorA(nullptr, IDC_ARROW);
-  return ClassOf(window) + "\t" + TextOf(window) + "\t" + Hex(::GetWindowLongPtrA(window, GWL_STYLE)) +
-         "\t" + Hex(::GetWindowLongPtrA(window, GWL_EXSTYLE)) + "\t" +
+  const bool arrow = reinterpret_cast<HCURSOR>(::GetClassLongPtrA(window, GCLP_HCURSOR)) ==
+                     ::LoadCursorA(nullptr, IDC_ARROW);
+  return ClassOf(window) + "\t" + TextOf(window) + "\t" +
+         Hex(::GetWindowLongPtrA(window, GWL_STYLE)) + "\t" +
+         Hex(::GetWindowLongPtrA(window, GWL_EXSTYLE)) + "\t" +
          std::to_string(outer.right - outer.left) + "x" + std::to_string(outer.bottom - outer.top) +
          "\t" + std::to_string(client.right) + "x" + std::to_string(client.bottom) + "\tbrush " +
          std::to_string(background) + (arrow ? "\tarrow" : "\tother cursor");
@@ -70,10 +71,9 @@ BOOL CALLBACK DescribeChild(HWND child, LPARAM param) {
   const int id = ::GetDlgCtrlID(child);
   if (std::find(list->fitted.begin(), list->fitted.end(), id) != list->fitted.end())
     size = r.right > r.left && r.bottom - r.top >= 10 ? "fitted" : "not fitted: " + size;
-  list->lines += std::to_string(id) + "\t" + ClassOf(child) + "\t" +
-                 std::to_string(r.left) + "," + std::to_string(r.top) + "," + size + "\t" +
-                 Hex(style) + "\t" + Hex(::GetWindowLongPtrA(child, GWL_EXSTYLE)) + "\t" +
-                 TextOf(child) + "\n";
+  list->lines += std::to_string(id) + "\t" + ClassOf(child) + "\t" + std::to_string(r.left) + "," +
+                 std::to_string(r.top) + "," + size + "\t" + Hex(style) + "\t" +
+                 Hex(::GetWindowLongPtrA(child, GWL_EXSTYLE)) + "\t" + TextOf(child) + "\n";
   return TRUE;
 }
 
@@ -111,8 +111,9 @@ TEST_F(FormLayout, MainAccountDialog) {
   qb::main::TfrmAccount form(::GetModuleHandleA(nullptr), owner_);
   EXPECT_EQ(::GetWindow(form.Handle(), GW_OWNER), owner_);
   EXPECT_FALSE(::IsWindowVisible(form.Handle()));
-  EXPECT_EQ(DescribeWindow(form.Handle()),
-            "TfrmAccount\tAccount Information\t06cf0000\t00000100\t414x190\t406x163\tbrush 16\tarrow");
+  EXPECT_EQ(
+      DescribeWindow(form.Handle()),
+      "TfrmAccount\tAccount Information\t06cf0000\t00000100\t414x190\t406x163\tbrush 16\tarrow");
   EXPECT_EQ(DescribeChildren(form.Handle(), {1, 2}),
             "1\tStatic\t16,40,fitted\t50000000\t00000000\tEmail\n"
             "2\tStatic\t16,72,fitted\t50000000\t00000000\tPassword\n"
@@ -132,13 +133,16 @@ TEST_F(FormLayout, MainWaitWindow) {
 }
 
 TEST_F(FormLayout, PortableAccountWindow) {
-  qb::portable::frmAccount form(::GetModuleHandleA(nullptr), owner_, [] {}, [] {});
+  qb::portable::frmAccount form(
+      ::GetModuleHandleA(nullptr), owner_, [] {}, [] {});
   EXPECT_EQ(::GetWindow(form.Handle(), GW_OWNER), owner_);
-  EXPECT_EQ(DescribeWindow(form.Handle()),
-            "frmAccount\tAccount Information\t06c80000\t00000100\t288x152\t282x127\tbrush 16\tarrow");
+  EXPECT_EQ(
+      DescribeWindow(form.Handle()),
+      "frmAccount\tAccount Information\t06c80000\t00000100\t288x152\t282x127\tbrush 16\tarrow");
   // 4230 x 1905 twips at 96 dpi; the controls likewise from their twips.
   EXPECT_EQ(DescribeChildren(form.Handle()),
-            "501\tStatic\t24,0,297,25\t50000080\t00000000\tIf you already have an account, please save it here\n"
+            "501\tStatic\t24,0,297,25\t50000080\t00000000\tIf you already have an account, please "
+            "save it here\n"
             "502\tStatic\t8,32,73,17\t50000080\t00000000\tEmail\n"
             "504\tStatic\t8,64,73,17\t50000080\t00000000\tPassword\n"
             "503\tEdit\t72,24,201,25\t50010080\t00000200\t\n"

@@ -52,7 +52,8 @@ const std::size_t kFileLengths[] = {240, 258, 259, 260};
 
 bool PlainCreateWorks(std::size_t length) {
   qb::test::ScratchFolder scratch;
-  const std::string path = scratch.path() + "\\" + std::string(length - scratch.path().size() - 1, 'p');
+  const std::string path =
+      scratch.path() + "\\" + std::string(length - scratch.path().size() - 1, 'p');
   HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   ::CloseHandle(file);

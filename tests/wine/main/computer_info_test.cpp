@@ -87,8 +87,9 @@ TEST_F(PCInfo, GathersTheFactsOfThisComputer) {
   // The computer and its system are always there: the comparisons above are not all empty.
   EXPECT_FALSE(ReadWmi(L"root\\cimv2", L"Win32_OperatingSystem", L"Caption").values.empty());
 
-  std::cout << "ComputerName=" << facts.ComputerName << "\nOperatingSystem=" << facts.OperatingSystem
-            << "\nModel=" << facts.Model << "\nManufacturer=" << facts.Manufacturer
+  std::cout << "ComputerName=" << facts.ComputerName
+            << "\nOperatingSystem=" << facts.OperatingSystem << "\nModel=" << facts.Model
+            << "\nManufacturer=" << facts.Manufacturer
             << "\nOSArchitecture=" << facts.OSArchitecture << "\nBios=" << facts.Bios
             << "\nOSVersion=" << facts.OSVersion
             << "\nMaxProcessMemorySize=" << facts.MaxProcessMemorySize

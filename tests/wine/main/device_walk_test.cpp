@@ -283,14 +283,13 @@ TEST(DeviceApi, IsBoundFromTheSystemFolderAndSharedWhileHeld) {
   std::shared_ptr<const qb::main::DeviceApi> first = qb::main::AcquireDeviceApi();
   std::shared_ptr<const qb::main::DeviceApi> second = qb::main::AcquireDeviceApi();
   EXPECT_EQ(first, second);
-  const void* functions[] = {
-      reinterpret_cast<const void*>(first->GetClassDevs),
-      reinterpret_cast<const void*>(first->GetDeviceId)};
+  const void* functions[] = {reinterpret_cast<const void*>(first->GetClassDevs),
+                             reinterpret_cast<const void*>(first->GetDeviceId)};
   for (const void* function : functions) {
     HMODULE module = nullptr;
-    ASSERT_TRUE(::GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                                         GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                                     static_cast<LPCSTR>(function), &module));
+    ASSERT_TRUE(::GetModuleHandleExA(
+        GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+        static_cast<LPCSTR>(function), &module));
     char path[MAX_PATH + 1] = {};
     ASSERT_NE(::GetModuleFileNameA(module, path, MAX_PATH), 0u);
     const std::string directory(path, std::string(path).rfind('\\'));

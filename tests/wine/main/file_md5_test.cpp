@@ -23,8 +23,8 @@ class FileDigest : public ::testing::Test {
                                          FILE_ATTRIBUTE_NORMAL, nullptr));
     EXPECT_TRUE(file.Valid()) << path;
     DWORD written = 0;
-    EXPECT_TRUE(WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written,
-                          nullptr));
+    EXPECT_TRUE(
+        WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
     EXPECT_EQ(written, bytes.size());
     return path;
   }

@@ -23,8 +23,8 @@ namespace {
 std::optional<std::string> OwnExecutablePathFromWmi() {
   qb::win::ComApartment com;
   std::optional<std::string> path;
-  const std::wstring query = L"SELECT * FROM Win32_Process WHERE ProcessId = " +
-                             std::to_wstring(GetCurrentProcessId());
+  const std::wstring query =
+      L"SELECT * FROM Win32_Process WHERE ProcessId = " + std::to_wstring(GetCurrentProcessId());
   qb::win::ForEachWmiObject(L"", L"root\\cimv2", query, 32, [&](const qb::win::WmiObject& o) {
     try {
       path = o.Text(L"ExecutablePath");
@@ -109,4 +109,3 @@ TEST(ProcessInventory, ProgramFilesThatCannotBeOpened) {
 }
 
 }  // namespace
-

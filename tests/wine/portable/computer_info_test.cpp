@@ -51,7 +51,8 @@ std::vector<std::string> WmiValues(const wchar_t* wmiNamespace, const wchar_t* c
 
 std::string Trimmed(const std::string& text) {
   const auto first = text.find_first_not_of(' ');
-  return first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(' ') - first + 1);
+  return first == std::string::npos ? ""
+                                    : text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 class ComputerInfoHere : public ::testing::Test {
@@ -64,13 +65,16 @@ TEST_F(ComputerInfoHere, IsAWellFormedBlockWithThisComputersName) {
   std::cout << "GetComputerInfo:" << block << "\n";
 
   const std::string architecture = kProcess64Bit || WindowsIs64Bit() ? "64bits" : "32bits";
-  const std::regex shape("(\r\nbios=[^\r\n]*)*"
-                         "\r\nCSName=" + ComputerNameA() +
-                         "\r\nCaption=[^\r\n]+\r\nVersion=[^\r\n]+"
-                         "\r\nMaxProcessMemorySize=[0-9]*"
-                         "\r\nOSArchitecture=" + architecture +
-                         "(\r\nIdentifyingNumber=[^\r\n]*\r\nCSProuctVersion=[^\r\n]*)*"
-                         "(\r\nModel=[^\r\n]*\r\nManufacturer=[^\r\n]*)*");
+  const std::regex shape(
+      "(\r\nbios=[^\r\n]*)*"
+      "\r\nCSName=" +
+      ComputerNameA() +
+      "\r\nCaption=[^\r\n]+\r\nVersion=[^\r\n]+"
+      "\r\nMaxProcessMemorySize=[0-9]*"
+      "\r\nOSArchitecture=" +
+      architecture +
+      "(\r\nIdentifyingNumber=[^\r\n]*\r\nCSProuctVersion=[^\r\n]*)*"
+      "(\r\nModel=[^\r\n]*\r\nManufacturer=[^\r\n]*)*");
   EXPECT_TRUE(std::regex_match(block, shape)) << block;
 
   // One model line per computer system, led by its Model as this test reads it.
@@ -96,8 +100,8 @@ TEST_F(ComputerInfoHere, ModelDescriptionsFollowTheirClasses) {
   const auto firmware = WmiValues(L"root\\WMI", L"MS_SystemInformation", L"SystemFamily");
   const std::string model = qb::win::ToAnsi(qb::portable::GetComputerModel());
   const std::string modelV2 = qb::win::ToAnsi(qb::portable::GetComputerModelV2());
-  std::cout << "MS_SystemInformation objects: " << firmware.size() << "\nGetComputerModel="
-            << model << "\nGetComputerModelV2=" << modelV2 << "\n";
+  std::cout << "MS_SystemInformation objects: " << firmware.size() << "\nGetComputerModel=" << model
+            << "\nGetComputerModelV2=" << modelV2 << "\n";
   if (firmware.empty()) {
     EXPECT_EQ(model, "");
   }
@@ -163,16 +167,15 @@ TEST_F(Monikers, ValuesComeAsNullTextOrList) {
   ASSERT_EQ(systems->size(), 1u);
   const qb::portable::WmiItem& system = *systems->front();
   EXPECT_EQ(system.Property(L"NoSuchProperty"), std::nullopt);
-  EXPECT_EQ(system.Property(L"Name"),
-            qb::portable::WmiValue(qb::win::FromAnsi(ComputerNameA())));
+  EXPECT_EQ(system.Property(L"Name"), qb::portable::WmiValue(qb::win::FromAnsi(ComputerNameA())));
   // A number comes as its decimal text.
   const auto processors = qb::portable::PropertyText(&system, L"NumberOfProcessors");
   ASSERT_TRUE(processors);
   EXPECT_TRUE(std::regex_match(qb::win::ToAnsi(*processors), std::regex("[1-9][0-9]*")));
 
-  auto adapters = services->ExecQuery(
-      L"Select * from Win32_NetworkAdapterConfiguration Where IPEnabled = True",
-      qb::portable::kWmiDefaultQueryFlags);
+  auto adapters =
+      services->ExecQuery(L"Select * from Win32_NetworkAdapterConfiguration Where IPEnabled = True",
+                          qb::portable::kWmiDefaultQueryFlags);
   ASSERT_TRUE(adapters);
   // IPAddress is an array, or Null for an adapter without an address (Wine's dummy ones).
   int lists = 0;

@@ -38,15 +38,16 @@ class PortableDeviceReport : public qb::test::DriverKeyFixture {
   // A lower-case driver key below the System class, as the system writes them.
   static std::string NewDriverKey(const std::string& name) {
     std::string key = DriverKeyFixture::NewDriverKey(name);
-    std::transform(key.begin(), key.end(), key.begin(),
-                   [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+    std::transform(key.begin(), key.end(), key.begin(), [](char c) {
+      return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    });
     return key;
   }
 
   std::wstring Report() {
     qb::portable::SystemDeviceSource source;
-    qb::portable::DeviceManagerApi api(source, progress_,
-                              [this](const std::wstring& text) { boxes_.push_back(text); });
+    qb::portable::DeviceManagerApi api(
+        source, progress_, [this](const std::wstring& text) { boxes_.push_back(text); });
     return api.GetDriverReport();
   }
 
@@ -59,7 +60,8 @@ std::wstring RecordNamed(const std::wstring& report, const std::wstring& name) {
   std::wstring found;
   for (std::size_t at = report.find(L"\r\ndriver_"); at != std::wstring::npos;) {
     const std::size_t next = report.find(L"\r\ndriver_", at + 2);
-    const std::wstring record = report.substr(at + 2, next == std::wstring::npos ? next : next - at - 2);
+    const std::wstring record =
+        report.substr(at + 2, next == std::wstring::npos ? next : next - at - 2);
     const std::size_t equals = record.find(L'=');
     if (record.compare(equals + 1, name.size() + 3, name + L"[;]") == 0) {
       EXPECT_EQ(found, L"") << "listed twice: " << std::string(name.begin(), name.end());
@@ -103,8 +105,10 @@ TEST_F(PortableDeviceReport, RealWalkGivesTheRecordAndTraceOfATestDevice) {
 
   const std::wstring record = RecordNamed(report, name);
   const std::wstring driverKey = Wide(device.driver_key);
-  EXPECT_EQ(record, name + L"[;]10.0.1.7[;]Provider, Inc.[;]3-9-2021[;]QBTEST\\DRIVEN&REV_01,"
-                           L"[;]QBTEST\\DRIVEN&REV_01,\\" + driverKey +
+  EXPECT_EQ(record, name +
+                        L"[;]10.0.1.7[;]Provider, Inc.[;]3-9-2021[;]QBTEST\\DRIVEN&REV_01,"
+                        L"[;]QBTEST\\DRIVEN&REV_01,\\" +
+                        driverKey +
                         L"[;]System[;]oem42.inf[;]QBTEST\\DRIVEN&REV_01,QBTEST\\DRIVEN,"
                         L"[;]QBTEST\\GENERIC,[;]qbtest\\driven[;]0");
   EXPECT_EQ(TraceOf(progress_.traces, name),
@@ -246,8 +250,8 @@ TEST_F(PortableDeviceReport, DriverValuesFallBackToControlSet002) {
 }
 
 TEST(PortableDeviceSource, MachineValuesAsText) {
-  const std::string path = "Software\\QuillborneTest\\DeviceSource_" +
-                           std::to_string(::GetCurrentProcessId());
+  const std::string path =
+      "Software\\QuillborneTest\\DeviceSource_" + std::to_string(::GetCurrentProcessId());
   HKEY key = nullptr;
   ASSERT_EQ(::RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
                               nullptr, &key, nullptr),

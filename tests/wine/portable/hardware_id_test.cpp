@@ -47,7 +47,8 @@ std::string MacOf(const BYTE* address) {
 
 // The six-byte addresses of this computer's adapters, as the IP helper lists them.
 std::set<std::string> AdapterAddresses() {
-  using GetAdaptersAddressesFunction = ULONG(WINAPI*)(ULONG, ULONG, void*, IP_ADAPTER_ADDRESSES*, ULONG*);
+  using GetAdaptersAddressesFunction =
+      ULONG(WINAPI*)(ULONG, ULONG, void*, IP_ADAPTER_ADDRESSES*, ULONG*);
   const qb::win::Module iphlpapi(::LoadLibraryA("iphlpapi.dll"));
   std::set<std::string> addresses;
   if (!iphlpapi) return addresses;
@@ -68,10 +69,11 @@ std::set<std::string> AdapterAddresses() {
 std::optional<std::string> FirstWmiAdapterMac() {
   std::optional<std::string> first;
   bool seen = false;
-  qb::win::ForEachWmiObject(L"", L"root\\cimv2", kAdapterQuery, 0, [&](const qb::win::WmiObject& o) {
-    if (!seen) first = o.Text(L"MACAddress");
-    seen = true;
-  });
+  qb::win::ForEachWmiObject(L"", L"root\\cimv2", kAdapterQuery, 0,
+                            [&](const qb::win::WmiObject& o) {
+                              if (!seen) first = o.Text(L"MACAddress");
+                              seen = true;
+                            });
   return first;
 }
 
@@ -256,9 +258,9 @@ TEST(HdsnHere, RequestIsTheWindowsStructure) {
 
 // Drive 0's answer to IDENTIFY DEVICE, asked by this test itself; nullopt when it gives none.
 std::optional<std::vector<BYTE>> DriveZeroIdentifyAnswer() {
-  const qb::win::FileHandle disk(::CreateFileA("\\\\.\\PhysicalDrive0", GENERIC_READ | GENERIC_WRITE,
-                                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                               OPEN_EXISTING, 0, nullptr));
+  const qb::win::FileHandle disk(
+      ::CreateFileA("\\\\.\\PhysicalDrive0", GENERIC_READ | GENERIC_WRITE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
   if (!disk) return std::nullopt;
   SENDCMDINPARAMS in;
   std::memset(&in, 0, sizeof in);

@@ -26,8 +26,8 @@ TEST(PcMemDC, GrowsWhenAskedForMoreAndNeverShrinks) {
   EXPECT_NE(mem.hDC(10, 10), nullptr);  // smaller: the same bitmap serves
   EXPECT_EQ(mem.Width(), 40);
   EXPECT_EQ(mem.Height(), 20);
-  EXPECT_NE(mem.hDC(0, 0), nullptr);    // no size asked: the existing DC
-  ASSERT_NE(mem.hDC(60, 5), nullptr);   // wider but lower: grows in width only
+  EXPECT_NE(mem.hDC(0, 0), nullptr);   // no size asked: the existing DC
+  ASSERT_NE(mem.hDC(60, 5), nullptr);  // wider but lower: grows in width only
   EXPECT_EQ(mem.Width(), 60);
   EXPECT_EQ(mem.Height(), 20);
   BITMAP info{};

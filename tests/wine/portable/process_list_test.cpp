@@ -18,14 +18,16 @@
 
 namespace {
 
-using qb::test::ScratchFolder;
 using qb::portable::test::TraceRecorder;
+using qb::test::ScratchFolder;
 using qb::test::Wide;
 
 using qb::test::BuildFolder;
 using qb::test::SelfPath;
 
-std::string FileNameOf(const std::string& path) { return path.substr(path.find_last_of("\\/") + 1); }
+std::string FileNameOf(const std::string& path) {
+  return path.substr(path.find_last_of("\\/") + 1);
+}
 
 // The MD5 text of the bytes the test reads itself, through the shared digest code.
 std::wstring Md5OfFile(const std::string& path) {
@@ -129,14 +131,14 @@ TEST(ProcessListSystem, HoldsThisProgramWithItsFile) {
                              Md5OfFile(self) + L"," + SizeOfFile(self) + L"--VERSION--======");
 
   const std::wstring idText = std::to_wstring(id);
-  const auto step = std::find(progress.trace.begin(), progress.trace.end(),
-                              std::wstring(59, L'=') + idText);
+  const auto step =
+      std::find(progress.trace.begin(), progress.trace.end(), std::wstring(59, L'=') + idText);
   ASSERT_NE(step, progress.trace.end());
   ASSERT_GE(progress.trace.end() - step, 5);
   const std::vector<std::wstring> ownLines(step, step + 5);
-  const std::vector<std::wstring> expected = {std::wstring(59, L'=') + idText,
-                                              L"Get process info " + idText, idText,
-                                              L"START GETLANGE INFO:" + Wide(self), L"GETLANGE INFO"};
+  const std::vector<std::wstring> expected = {
+      std::wstring(59, L'=') + idText, L"Get process info " + idText, idText,
+      L"START GETLANGE INFO:" + Wide(self), L"GETLANGE INFO"};
   EXPECT_EQ(ownLines, expected);
   EXPECT_EQ(progress.logs, std::vector<std::wstring>{L"GetProcessList"});
 }
@@ -198,9 +200,9 @@ TEST(ProcessListSystem, AnIdentifierWithoutProcess) {
   const qb::portable::ProcessRecord record =
       qb::portable::GetProcessInfo(id, processes, files, progress);
   EXPECT_EQ(qb::portable::ProcessRecordText(record, L"", L""), L"\r\n2147483632,,,,,,0--VERSION--");
-  const std::vector<std::wstring> expected = {std::wstring(59, L'=') + L"2147483632",
-                                              L"Get process info 2147483632",
-                                              L"Can not get hprocess info 2147483632", L"2147483632"};
+  const std::vector<std::wstring> expected = {
+      std::wstring(59, L'=') + L"2147483632", L"Get process info 2147483632",
+      L"Can not get hprocess info 2147483632", L"2147483632"};
   EXPECT_EQ(progress.trace, expected);
 }
 

@@ -35,8 +35,8 @@ int CountColor(const DibCanvas& canvas, COLORREF color, int32_t x0, int32_t x1, 
 }
 
 // Checks every pixel against what `expected` says it should be.
-void ExpectPixels(const DibCanvas& canvas, const std::function<COLORREF(int32_t, int32_t)>& expected,
-                  const char* what) {
+void ExpectPixels(const DibCanvas& canvas,
+                  const std::function<COLORREF(int32_t, int32_t)>& expected, const char* what) {
   int wrong = 0;
   for (int32_t y = 0; y < canvas.height(); ++y) {
     for (int32_t x = 0; x < canvas.width(); ++x) {
@@ -91,10 +91,10 @@ struct FillCase {
 
 TEST(ProgressBarDraw, BarColourCoversOnlyTheFilledPart) {
   const FillCase cases[] = {
-      {200, 20, 25, 50},   {200, 20, 0, 0},    {200, 20, -10, 0},  // below Min: empty
-      {200, 20, 100, 200}, {200, 20, 150, 200},                    // above Max: full
-      {20, 100, 30, 30},   {20, 100, 0, 0},    {20, 100, 100, 100},  // fills upwards
-      {40, 40, 50, 20},                                              // square: vertical
+      {200, 20, 25, 50},   {200, 20, 0, 0},     {200, 20, -10, 0},    // below Min: empty
+      {200, 20, 100, 200}, {200, 20, 150, 200},                       // above Max: full
+      {20, 100, 30, 30},   {20, 100, 0, 0},     {20, 100, 100, 100},  // fills upwards
+      {40, 40, 50, 20},                                               // square: vertical
   };
   for (const auto& c : cases) {
     cProgressBar bar;
@@ -103,11 +103,15 @@ TEST(ProgressBarDraw, BarColourCoversOnlyTheFilledPart) {
     DibCanvas canvas(c.width, c.height);
     DrawInto(bar, canvas);
     const bool horizontal = c.height < c.width;
-    ExpectPixels(canvas, [&](int32_t x, int32_t y) {
-      const bool inBar = horizontal ? x < c.filled : y >= c.height - c.filled;
-      return inBar ? kRed : kBlue;
-    }, (std::to_string(c.width) + "x" + std::to_string(c.height) + " at " +
-        std::to_string(c.value)).c_str());
+    ExpectPixels(
+        canvas,
+        [&](int32_t x, int32_t y) {
+          const bool inBar = horizontal ? x < c.filled : y >= c.height - c.filled;
+          return inBar ? kRed : kBlue;
+        },
+        (std::to_string(c.width) + "x" + std::to_string(c.height) + " at " +
+         std::to_string(c.value))
+            .c_str());
   }
 }
 
@@ -131,9 +135,8 @@ TEST(ProgressBarDraw, SegmentsShowEightPixelBlocksWithTwoPixelGaps) {
   bar.value(50);  // 108.5 -> 108, snapped down to 100
   DibCanvas canvas(217, 20);
   DrawInto(bar, canvas);
-  ExpectPixels(canvas, [](int32_t x, int32_t) {
-    return x < 100 && x % 10 < 8 ? kRed : kBlue;
-  }, "segmented");
+  ExpectPixels(
+      canvas, [](int32_t x, int32_t) { return x < 100 && x % 10 < 8 ? kRed : kBlue; }, "segmented");
 }
 
 TEST(ProgressBarDraw, DefaultColoursPaintOnlyTheThinSunkenBorder) {
@@ -143,11 +146,14 @@ TEST(ProgressBarDraw, DefaultColoursPaintOnlyTheThinSunkenBorder) {
   DrawInto(bar, canvas);
   const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
   const COLORREF highlight = ::GetSysColor(COLOR_BTNHIGHLIGHT);
-  ExpectPixels(canvas, [&](int32_t x, int32_t y) {
-    if (y == 0 || x == 0) return shadow;         // top row, left column
-    if (x == 99 || y == 19) return highlight;    // right column, bottom row
-    return kSentinel;                            // nothing painted inside
-  }, "default bar");
+  ExpectPixels(
+      canvas,
+      [&](int32_t x, int32_t y) {
+        if (y == 0 || x == 0) return shadow;       // top row, left column
+        if (x == 99 || y == 19) return highlight;  // right column, bottom row
+        return kSentinel;                          // nothing painted inside
+      },
+      "default bar");
 }
 
 TEST(ProgressBarDraw, ThinRaisedBorderSitsOnTheInnerRectangle) {
@@ -157,12 +163,15 @@ TEST(ProgressBarDraw, ThinRaisedBorderSitsOnTheInnerRectangle) {
   DrawInto(bar, canvas);
   const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
   const COLORREF highlight = ::GetSysColor(COLOR_BTNHIGHLIGHT);
-  ExpectPixels(canvas, [&](int32_t x, int32_t y) {
-    if (x == 0 || y == 0 || x == 59 || y == 11) return kSentinel;  // outer ring untouched
-    if (x == 58 || y == 10) return shadow;
-    if (x == 1 || y == 1) return highlight;  // from (1, 9) up and along to (57, 1)
-    return kSentinel;
-  }, "raised");
+  ExpectPixels(
+      canvas,
+      [&](int32_t x, int32_t y) {
+        if (x == 0 || y == 0 || x == 59 || y == 11) return kSentinel;  // outer ring untouched
+        if (x == 58 || y == 10) return shadow;
+        if (x == 1 || y == 1) return highlight;  // from (1, 9) up and along to (57, 1)
+        return kSentinel;
+      },
+      "raised");
 }
 
 TEST(ProgressBarDraw, FlatAndSoftBordersFrameTheOuterRectangle) {
@@ -172,10 +181,13 @@ TEST(ProgressBarDraw, FlatAndSoftBordersFrameTheOuterRectangle) {
     bar.Appearance(0);
     DibCanvas canvas(30, 10);
     DrawInto(bar, canvas);
-    ExpectPixels(canvas, [](int32_t x, int32_t y) {
-      const bool edge = x == 0 || y == 0 || x == 29 || y == 9;
-      return edge ? RGB(0, 0, 0) : kSentinel;
-    }, "flat");
+    ExpectPixels(
+        canvas,
+        [](int32_t x, int32_t y) {
+          const bool edge = x == 0 || y == 0 || x == 29 || y == 9;
+          return edge ? RGB(0, 0, 0) : kSentinel;
+        },
+        "flat");
 
     bar.Appearance(2);  // soft edge: two pixels wide, drawn by DrawEdge
     DrawInto(bar, canvas);

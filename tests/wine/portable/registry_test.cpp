@@ -92,7 +92,7 @@ TEST_F(Registry, TheDefaultComesBackAsGiven) {
         qb::portable::RegistryValue(Bytes{9})})
     EXPECT_EQ(Load(L"missing value", fallback), fallback);
   EXPECT_EQ(registry_.LoadValue(L"Software\\QuillborneTest\\no such key", L"x", kDefault,
-                               L"HKEY_CURRENT_USER"),
+                                L"HKEY_CURRENT_USER"),
             kDefault);
 }
 

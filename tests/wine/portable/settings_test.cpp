@@ -45,8 +45,10 @@ std::string Ansi(const std::wstring& text) { return std::string(text.begin(), te
 ::testing::AssertionResult IsEntryOf(const std::string& bytes, const std::string& message,
                                      const std::wstring& before, const std::wstring& after) {
   for (const std::wstring& when : {before, after})
-    if (bytes == "\r\n" + Ansi(when) + ": " + message + "\r\n") return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "bytes: " << (bytes.size() > 200 ? bytes.substr(0, 200) + "..." : bytes);
+    if (bytes == "\r\n" + Ansi(when) + ": " + message + "\r\n")
+      return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "bytes: " << (bytes.size() > 200 ? bytes.substr(0, 200) + "..." : bytes);
 }
 
 TEST_F(FileModule, AppDataFolderIsCreatedAndEndsWithABackslash) {
@@ -208,8 +210,8 @@ TEST_F(FileModule, SettingsAreSharedWithTheMainEdition) {
                              SettingsPath().c_str());
   EXPECT_STREQ(buffer, "portable@example.com");
 
-  ASSERT_TRUE(::WritePrivateProfileStringA("Settings", "password", "main-typed",
-                                           SettingsPath().c_str()));
+  ASSERT_TRUE(
+      ::WritePrivateProfileStringA("Settings", "password", "main-typed", SettingsPath().c_str()));
   EXPECT_EQ(qb::portable::ReadSetting(L"password"), L"main-typed");
 }
 

@@ -37,10 +37,10 @@ class TraceBox : public ::testing::Test {
  protected:
   void SetUp() override {
     counts = Counts{};
-    box_ = ::CreateWindowExA(0, "EDIT", "Text1\r\n",
-                            WS_POPUP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_AUTOVSCROLL |
-                                ES_AUTOHSCROLL,
-                            0, 0, 385, 153, nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    box_ = ::CreateWindowExA(
+        0, "EDIT", "Text1\r\n",
+        WS_POPUP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL, 0, 0,
+        385, 153, nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
     ASSERT_NE(box_, nullptr);
     editProc = reinterpret_cast<WNDPROC>(
         ::SetWindowLongPtrA(box_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountingEdit)));
@@ -50,7 +50,7 @@ class TraceBox : public ::testing::Test {
     wc.lpszClassName = "QbpTraceBoxReceiver";
     ::RegisterClassA(&wc);
     receiver_ = ::CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
-                                 wc.hInstance, nullptr);
+                                  wc.hInstance, nullptr);
     ASSERT_NE(receiver_, nullptr);
   }
   void TearDown() override {
@@ -93,7 +93,8 @@ TEST_F(Trace, EachLineIsAddedAtTheEndAfterALineBreak) {
   Append(L"Ger\u00e4t");
   Append(L"");
   Append(L"ErrorCode:0");
-  EXPECT_EQ(Text(), L"Text1\r\n\r\n" + std::wstring(51, L'=') + L"\r\nGer\u00e4t\r\n\r\nErrorCode:0");
+  EXPECT_EQ(Text(),
+            L"Text1\r\n\r\n" + std::wstring(51, L'=') + L"\r\nGer\u00e4t\r\n\r\nErrorCode:0");
   // Appended, never set whole again.
   EXPECT_EQ(counts.set_text, 0);
 }

@@ -13,8 +13,8 @@
 
 namespace {
 
-using qb::test::ScratchFolder;
 using qb::portable::test::TraceRecorder;
+using qb::test::ScratchFolder;
 using qb::test::Wide;
 
 using qb::test::BuildFolder;
@@ -84,10 +84,9 @@ bool WriteProgramWithResource(const std::string& path, const std::string& resour
   HANDLE update = ::BeginUpdateResourceA(path.c_str(), FALSE);
   if (!update) return false;
   std::string data = resource;
-  const bool added = ::UpdateResourceA(update, MAKEINTRESOURCEA(16) /* RT_VERSION */,
-                                       MAKEINTRESOURCEA(VS_VERSION_INFO),
-                                       MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), data.data(),
-                                       static_cast<DWORD>(data.size()));
+  const bool added = ::UpdateResourceA(
+      update, MAKEINTRESOURCEA(16) /* RT_VERSION */, MAKEINTRESOURCEA(VS_VERSION_INFO),
+      MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), data.data(), static_cast<DWORD>(data.size()));
   return ::EndUpdateResourceA(update, !added) && added;
 }
 
@@ -108,7 +107,8 @@ TEST(VersionInfo, ReadsTheFirstTranslationOfAProgram) {
   EXPECT_EQ(info.ProductName(), L"quillborne_portable");
   EXPECT_EQ(info.ProductVersion(), L"4.2.5.001");
   EXPECT_EQ(info.FileVersion(), L"4.2.5.001");
-  const std::vector<std::wstring> trace = {L"START GETLANGE INFO:" + Wide(program), L"GETLANGE INFO"};
+  const std::vector<std::wstring> trace = {L"START GETLANGE INFO:" + Wide(program),
+                                           L"GETLANGE INFO"};
   EXPECT_EQ(progress.trace, trace);
   EXPECT_EQ(qb::portable::GetFileVersionText(Wide(program), progress),
             L"Quillborne==quillborne_portable==4.2.5.001==4.2.5.001");
@@ -117,9 +117,9 @@ TEST(VersionInfo, ReadsTheFirstTranslationOfAProgram) {
 // Resources written for the test: the translation decides which string table is read.
 TEST(VersionInfo, TranslationKeyChoosesTheStringTable) {
   ScratchFolder folder;
-  const DWORD neutral = 0;                        // language 0, code page 0
-  const DWORD english1252 = 0x04E40409;           // language 0409, code page 04E4
-  const DWORD german = 0x04B00407;                // no table of that key
+  const DWORD neutral = 0;               // language 0, code page 0
+  const DWORD english1252 = 0x04E40409;  // language 0409, code page 04E4
+  const DWORD german = 0x04B00407;       // no table of that key
   const struct {
     const char* what;
     const wchar_t* table;

@@ -67,7 +67,8 @@ class Surface {
 };
 
 LPARAM At(int x, int y) {  // client coordinates of the pressed control, as the mouse gives them
-  return MAKELPARAM(static_cast<WORD>(static_cast<short>(x)), static_cast<WORD>(static_cast<short>(y)));
+  return MAKELPARAM(static_cast<WORD>(static_cast<short>(x)),
+                    static_cast<WORD>(static_cast<short>(y)));
 }
 
 enum class Drop { kNone, kTarget, kHiddenTarget };

@@ -10,10 +10,10 @@ class HandCursorSurface {
   HandCursorSurface() {
     parent_ = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr,
                                 nullptr, nullptr);
-    picture = ::CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 50, 50, parent_, nullptr,
-                                nullptr, nullptr);
-    label = ::CreateWindowExA(0, "STATIC", "", WS_CHILD, 60, 0, 50, 50, parent_, nullptr,
-                              nullptr, nullptr);
+    picture = ::CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 50, 50, parent_, nullptr, nullptr,
+                                nullptr);
+    label = ::CreateWindowExA(0, "STATIC", "", WS_CHILD, 60, 0, 50, 50, parent_, nullptr, nullptr,
+                              nullptr);
   }
   ~HandCursorSurface() { ::DestroyWindow(parent_); }
   HandCursorSurface(const HandCursorSurface&) = delete;

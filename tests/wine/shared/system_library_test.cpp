@@ -101,8 +101,8 @@ TEST(SystemLibrary, NeverLoadsACopyFromTheCurrentFolder) {
   EXPECT_FALSE(qb::win::SystemLibrary::TryLoad("qb_planted_library.dll"));
   EXPECT_THROW(qb::win::SystemLibrary("qb_planted_library.dll"), qb::win::SystemError);
   // The plant itself is loadable: a search by name takes it.
-  const qb::win::Module byName(::LoadLibraryExA("qb_planted_library.dll", nullptr,
-                                                DONT_RESOLVE_DLL_REFERENCES));
+  const qb::win::Module byName(
+      ::LoadLibraryExA("qb_planted_library.dll", nullptr, DONT_RESOLVE_DLL_REFERENCES));
   EXPECT_TRUE(byName) << "the fixture plants nothing a search would find";
 }
 

@@ -105,8 +105,8 @@ TEST(WholeFileAtThePathLimit, WritesWhereverAPlainCreateWorks) {
       EXPECT_EQ(qb::test::ReadBytes(path), "second page");
       {
         // held by another program: refused, and the page there stays as it was
-        qb::win::FileHandle holder(::CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr,
-                                                 OPEN_EXISTING, 0, nullptr));
+        qb::win::FileHandle holder(
+            ::CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
         ASSERT_TRUE(holder);
         EXPECT_EQ(WriteError(path, "third page"), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
       }

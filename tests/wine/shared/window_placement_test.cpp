@@ -32,12 +32,24 @@ struct Centring {
 
 const Centring kCentrings[] = {
     {"centred on the reference", {300, 200, 800, 600}, false, {200, 100}, {450, 350}, false},
-    {"odd differences round toward zero", {400, 300, 500, 400}, false, {201, 101}, {350, 300},
+    {"odd differences round toward zero",
+     {400, 300, 500, 400},
+     false,
+     {201, 101},
+     {350, 300},
      false},
-    {"kept on the screen at the left and top", {-300, -200, 100, 100}, false, {200, 100}, {0, 0},
+    {"kept on the screen at the left and top",
+     {-300, -200, 100, 100},
+     false,
+     {200, 100},
+     {0, 0},
      false},
-    {"kept on the screen at the right and bottom", {-100, -50, 300, 250}, true, {200, 100},
-     {-200, -100}, true},
+    {"kept on the screen at the right and bottom",
+     {-100, -50, 300, 250},
+     true,
+     {200, 100},
+     {-200, -100},
+     true},
 };
 
 RECT WindowRect(HWND window) {
@@ -91,13 +103,14 @@ TEST(WindowText, TheAnsiTextIsReadAsItIsAndWideTextGoesThroughIt) {
     const char* what;
     HWND target;
     std::wstring written;
-    std::string ansi;     // what the window holds
+    std::string ansi;  // what the window holds
     std::wstring read_back;
   } cases[] = {
       {"empty", window, L"", "", L""},
       {"a caption", window, L"Quillborne 4.2.5 - Find Drivers Instantly",
        "Quillborne 4.2.5 - Find Drivers Instantly", L"Quillborne 4.2.5 - Find Drivers Instantly"},
-      {"line breaks", box, L"Text1\r\n\r\nline\r\n", "Text1\r\n\r\nline\r\n", L"Text1\r\n\r\nline\r\n"},
+      {"line breaks", box, L"Text1\r\n\r\nline\r\n", "Text1\r\n\r\nline\r\n",
+       L"Text1\r\n\r\nline\r\n"},
       {"in the code page", window, L"Caf\u00e9 \u00a3", "Caf\xe9 \xa3", L"Caf\u00e9 \u00a3"},
       // The system's best fit: Omega becomes O.
       {"outside the code page", window, L"\u03a9mega", "Omega", L"Omega"},

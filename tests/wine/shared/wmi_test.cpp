@@ -30,8 +30,8 @@ TEST_F(Wmi, ReadsPropertiesOfEveryObjectInOrder) {
 
 TEST_F(Wmi, NumbersComeBackAsDecimalText) {
   std::string pid;
-  const std::wstring query =
-      L"SELECT ProcessId FROM Win32_Process WHERE ProcessId = " + std::to_wstring(GetCurrentProcessId());
+  const std::wstring query = L"SELECT ProcessId FROM Win32_Process WHERE ProcessId = " +
+                             std::to_wstring(GetCurrentProcessId());
   qb::win::ForEachWmiObject(L"", L"root\\cimv2", query, 32, [&](const qb::win::WmiObject& object) {
     pid = object.Text(L"ProcessId").value_or("");
   });
@@ -39,11 +39,9 @@ TEST_F(Wmi, NumbersComeBackAsDecimalText) {
 }
 
 TEST_F(Wmi, MissingPropertyRaises) {
-  EXPECT_THROW(qb::win::ForEachWmiObject(L"", L"root\\cimv2", L"SELECT * FROM Win32_ComputerSystem",
-                                         0,
-                                         [](const qb::win::WmiObject& object) {
-                                           object.Text(L"NoSuchProperty");
-                                         }),
+  EXPECT_THROW(qb::win::ForEachWmiObject(
+                   L"", L"root\\cimv2", L"SELECT * FROM Win32_ComputerSystem", 0,
+                   [](const qb::win::WmiObject& object) { object.Text(L"NoSuchProperty"); }),
                qb::win::WmiError);
 }
 
@@ -131,8 +129,8 @@ class FakeDispatch final : public Counted<IDispatch> {
   HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
     return E_NOTIMPL;
   }
-  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*,
-                                   EXCEPINFO*, UINT*) override {
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                                   UINT*) override {
     return E_NOTIMPL;
   }
 
@@ -205,18 +203,32 @@ TEST(WmiObjectsWalk, StrayItemsArePassedOverOrEndTheWalk) {
   const std::vector<Case> cases = {
       {"objects only", {kObject, kObject}, WmiStrayItem::kEndWalk, 2, false},
       {"empty result", {}, WmiStrayItem::kPassOver, 0, false},
-      {"a number, passed over", {kObject, FakeItem::kNumber, kObject}, WmiStrayItem::kPassOver, 2,
+      {"a number, passed over",
+       {kObject, FakeItem::kNumber, kObject},
+       WmiStrayItem::kPassOver,
+       2,
        false},
-      {"a number, ending", {kObject, FakeItem::kNumber, kObject}, WmiStrayItem::kEndWalk, 1,
+      {"a number, ending", {kObject, FakeItem::kNumber, kObject}, WmiStrayItem::kEndWalk, 1, false},
+      {"a null dispatch, passed over",
+       {FakeItem::kNullDispatch, kObject},
+       WmiStrayItem::kPassOver,
+       1,
        false},
-      {"a null dispatch, passed over", {FakeItem::kNullDispatch, kObject}, WmiStrayItem::kPassOver,
-       1, false},
-      {"a null dispatch, ending", {FakeItem::kNullDispatch, kObject}, WmiStrayItem::kEndWalk, 0,
+      {"a null dispatch, ending",
+       {FakeItem::kNullDispatch, kObject},
+       WmiStrayItem::kEndWalk,
+       0,
        false},
-      {"another object, raising", {kObject, FakeItem::kOtherDispatch, kObject},
-       WmiStrayItem::kPassOver, 1, true},
-      {"another object, ending", {kObject, FakeItem::kOtherDispatch, kObject},
-       WmiStrayItem::kEndWalk, 1, false},
+      {"another object, raising",
+       {kObject, FakeItem::kOtherDispatch, kObject},
+       WmiStrayItem::kPassOver,
+       1,
+       true},
+      {"another object, ending",
+       {kObject, FakeItem::kOtherDispatch, kObject},
+       WmiStrayItem::kEndWalk,
+       1,
+       false},
   };
   for (const Case& c : cases) {
     qb::win::WmiObjects objects = FakeObjects(c.items);
