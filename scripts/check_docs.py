@@ -66,12 +66,12 @@ def repo_path(span: str):
     """The path a code span names in this repository, or None when it names none."""
     if re.search(r"[\s<>*$%~\\]", span) or span.startswith("build/"):
         return None
-    if not span.split("/", 1)[0] in TOP_FOLDERS or "/" not in span:
+    if "/" not in span or span.split("/", 1)[0] not in TOP_FOLDERS:
         return None
     return span.rstrip("/")
 
 
-def exists(repo: str, path: str, known: set, folders: set) -> bool:
+def exists(path: str, known: set, folders: set) -> bool:
     return path in folders or any(path + ending in known for ending in SOURCE_ENDINGS)
 
 
@@ -98,7 +98,7 @@ def check_document(repo: str, doc: str, known: set, folders: set) -> list:
         for span in CODE_SPAN.findall(LINK.sub("", line)):
             path = repo_path(span)
             for one in expand_braces(path) if path else []:
-                if not exists(repo, one, known, folders):
+                if not exists(one, known, folders):
                     problems.append("%s: `%s` names no file or folder here" % (where, one))
     return problems
 

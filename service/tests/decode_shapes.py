@@ -7,10 +7,11 @@ Used by the memory tests and by bench/decode_memory.py.
 """
 
 import base64
-import importlib.util
 import json
 import os
+import runpy
 import tracemalloc
+import types
 
 from quillborne_service.web import posted_form
 
@@ -43,10 +44,7 @@ def _bench_module(name: str):
     package and not on the path of the tests."""
     path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "bench",
                         name + ".py")
-    spec = importlib.util.spec_from_file_location(name, path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    return types.SimpleNamespace(**runpy.run_path(path))
 
 
 def portable_body(**payloads) -> bytes:

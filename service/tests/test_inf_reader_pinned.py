@@ -5,8 +5,8 @@ the rows written for them.
 
 The files: Microsoft's public driver samples (driver_samples/, the corpus the team shares as
 ../shared/corpus/driver-samples), the sample catalog (catalog_samples/), and INF texts made
-from a fixed seed to take the reader's less common branches (quotes, doubled
-quotes, comments, continued lines, %tokens%, %%, line ends of each kind, the three encodings).
+from a fixed seed so that the reader takes its rarer paths too: quotes, doubled quotes,
+comments, continued lines, %tokens%, %%, line ends of each kind, the three encodings.
 
 After a change meant to alter what is read, write the files again with
     QB_WRITE_PINNED=1 /usr/bin/python3 -m unittest test_inf_reader_pinned
